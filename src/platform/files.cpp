@@ -1,0 +1,362 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+uint16_t pendingResult = 0;
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0;
+}
+
+// Finds an entry of dir whose name equals name ignoring case.
+std::string matchInDirectory(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) { found = e->d_name; break; }
+    }
+    closedir(d);
+    return found;
+}
+
+ssize_t readFully(int fd, void* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::read(fd, static_cast<char*>(buf) + done, n - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ssize_t writeFully(int fd, const void* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::write(fd, static_cast<const char*>(buf) + done, n - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Opens a file; on failure sets the pending result and returns -1.
+int openNative(std::string_view name, int flags) {
+    std::string path = nativePath(name);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setIoResult(dosErrorFromErrno(errno, (flags & O_CREAT) != 0));
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        setIoResult(5);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+uint16_t ioResult() {
+    uint16_t r = pendingResult;
+    pendingResult = 0;
+    return r;
+}
+
+void setIoResult(uint16_t code) {
+    if (pendingResult == 0) pendingResult = code;
+}
+
+void resetIoResult() { pendingResult = 0; }
+
+uint16_t dosErrorFromErrno(int err, bool writing) {
+    switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
+    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    default: return writing ? 101 : 100;
+    }
+}
+
+std::string nativePath(std::string_view path) {
+    std::string p(path);
+    for (char& c : p) if (c == '\\') c = '/';
+    if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) p.erase(0, 2);
+    if (p.empty() || exists(p)) return p;
+
+    // Walk the components and replace those that exist in another case.
+    std::string out = p[0] == '/' ? "/" : "";
+    std::size_t i = p[0] == '/' ? 1 : 0;
+    bool missing = false;
+    while (i <= p.size()) {
+        std::size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        std::string comp = p.substr(i, j - i);
+        if (!comp.empty()) {
+            std::string cand = out + comp;
+            if (!missing && !exists(cand)) {
+                std::string m = matchInDirectory(out, comp);
+                if (!m.empty()) cand = out + m; else missing = true;
+            }
+            out = cand;
+            if (j < p.size()) out += '/';
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+// ---- DosFile ---------------------------------------------------------------
+
+DosFile::~DosFile() { if (fd_ >= 0) ::close(fd_); }
+
+bool DosFile::ready() {
+    if (pendingResult != 0) return false;
+    if (fd_ < 0) { setIoResult(103); return false; }
+    return true;
+}
+
+void DosFile::reset(uint32_t recordSize) {
+    if (pendingResult != 0) return;
+    if (fd_ >= 0) close();
+    recordSize_ = recordSize ? recordSize : 1;
+    fd_ = openNative(name_, O_RDWR);
+    if (fd_ < 0 && pendingResult == 5) {
+        // A read-only file can still be read, as DOS opens it.
+        pendingResult = 0;
+        fd_ = openNative(name_, O_RDONLY);
+        writable_ = false;
+        return;
+    }
+    writable_ = fd_ >= 0;
+}
+
+void DosFile::resetReadOnly(uint32_t recordSize) {
+    if (pendingResult != 0) return;
+    if (fd_ >= 0) close();
+    recordSize_ = recordSize ? recordSize : 1;
+    fd_ = openNative(name_, O_RDONLY);
+    writable_ = false;
+}
+
+void DosFile::rewrite(uint32_t recordSize) {
+    if (pendingResult != 0) return;
+    if (fd_ >= 0) close();
+    recordSize_ = recordSize ? recordSize : 1;
+    fd_ = openNative(name_, O_RDWR | O_CREAT | O_TRUNC);
+    writable_ = fd_ >= 0;
+}
+
+void DosFile::close() {
+    if (fd_ < 0) { if (pendingResult == 0) setIoResult(103); return; }
+    int r = ::close(fd_);
+    fd_ = -1;
+    if (r != 0) setIoResult(dosErrorFromErrno(errno, writable_));
+}
+
+void DosFile::read(void* record) {
+    uint32_t got = 0;
+    blockRead(record, 1, &got);
+    if (got != 1) setIoResult(100);
+}
+
+uint32_t DosFile::blockRead(void* buffer, uint32_t count, uint32_t* got) {
+    if (got) *got = 0;
+    if (!ready()) return 0;
+    off_t start = lseek(fd_, 0, SEEK_CUR);
+    ssize_t r = readFully(fd_, buffer, static_cast<size_t>(count) * recordSize_);
+    if (r < 0) { setIoResult(100); return 0; }
+    uint32_t whole = static_cast<uint32_t>(r / recordSize_);
+    // A partial record at the end is not consumed.
+    if (static_cast<uint32_t>(r) != whole * recordSize_)
+        lseek(fd_, start + static_cast<off_t>(whole) * recordSize_, SEEK_SET);
+    if (got) *got = whole;
+    else if (whole < count) setIoResult(100);
+    return whole;
+}
+
+void DosFile::write(const void* record) { blockWrite(record, 1); }
+
+void DosFile::blockWrite(const void* buffer, uint32_t count) {
+    if (!ready()) return;
+    if (!writable_) { setIoResult(5); return; }
+    size_t n = static_cast<size_t>(count) * recordSize_;
+    off_t start = lseek(fd_, 0, SEEK_CUR);
+    ssize_t w = writeFully(fd_, buffer, n);
+    if (w != static_cast<ssize_t>(n)) {
+        int err = errno;
+        // Keep the file a whole number of records: take back a partial record.
+        if (w > 0) {
+            off_t keep = start + (w / recordSize_) * recordSize_;
+            struct stat st;
+            if (fstat(fd_, &st) == 0 && st.st_size > keep && st.st_size == start + w)
+                if (ftruncate(fd_, keep) != 0) { /* the error below is reported anyway */ }
+            lseek(fd_, keep, SEEK_SET);
+        }
+        setIoResult(w < 0 ? dosErrorFromErrno(err, true) : 101);
+    }
+}
+
+void DosFile::seek(int64_t record) {
+    if (!ready()) return;
+    if (record < 0) { setIoResult(100); return; }
+    lseek(fd_, static_cast<off_t>(record * recordSize_), SEEK_SET);
+}
+
+int64_t DosFile::filePos() {
+    if (!ready()) return 0;
+    return lseek(fd_, 0, SEEK_CUR) / recordSize_;
+}
+
+int64_t DosFile::fileSize() {
+    if (!ready()) return 0;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) { setIoResult(100); return 0; }
+    return st.st_size / recordSize_;
+}
+
+void DosFile::truncate() {
+    if (!ready()) return;
+    if (!writable_) { setIoResult(5); return; }
+    off_t pos = lseek(fd_, 0, SEEK_CUR);
+    if (ftruncate(fd_, pos) != 0) setIoResult(dosErrorFromErrno(errno, true));
+}
+
+void DosFile::flush() {
+    if (!ready()) return;
+    if (fsync(fd_) != 0 && errno != EINVAL) setIoResult(101);
+}
+
+// ---- TextFile --------------------------------------------------------------
+
+TextFile::~TextFile() {
+    if (fd_ >= 0) {
+        if (output_) flushOut();
+        ::close(fd_);
+    }
+}
+
+bool TextFile::ready(bool forOutput) {
+    if (pendingResult != 0) return false;
+    if (fd_ < 0) { setIoResult(103); return false; }
+    if (forOutput != output_) { setIoResult(forOutput ? 105 : 104); return false; }
+    return true;
+}
+
+void TextFile::reset() {
+    if (pendingResult != 0) return;
+    if (fd_ >= 0) close();
+    fd_ = openNative(name_, O_RDONLY);
+    output_ = false;
+    buf_.clear();
+    pos_ = 0;
+}
+
+void TextFile::rewrite() {
+    if (pendingResult != 0) return;
+    if (fd_ >= 0) close();
+    fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC);
+    output_ = true;
+    buf_.clear();
+}
+
+void TextFile::append() {
+    if (pendingResult != 0) return;
+    if (fd_ >= 0) close();
+    fd_ = openNative(name_, O_WRONLY | O_APPEND);
+    output_ = true;
+    buf_.clear();
+}
+
+void TextFile::close() {
+    if (fd_ < 0) { setIoResult(103); return; }
+    if (output_) flushOut();
+    int r = ::close(fd_);
+    fd_ = -1;
+    if (r != 0) setIoResult(dosErrorFromErrno(errno, output_));
+}
+
+bool TextFile::fill() {
+    if (pos_ < buf_.size()) return true;
+    char tmp[4096];
+    ssize_t r;
+    do { r = ::read(fd_, tmp, sizeof tmp); } while (r < 0 && errno == EINTR);
+    if (r < 0) { setIoResult(100); return false; }
+    if (r == 0) return false;
+    buf_.assign(tmp, static_cast<size_t>(r));
+    pos_ = 0;
+    return true;
+}
+
+std::string TextFile::readLine() {
+    std::string line;
+    if (!ready(false)) return line;
+    while (fill()) {
+        char c = buf_[pos_];
+        if (c == '\n') { ++pos_; break; }
+        if (c == '\r') {
+            ++pos_;
+            if (fill() && buf_[pos_] == '\n') ++pos_;
+            break;
+        }
+        if (c == 0x1A) { buf_.clear(); pos_ = 0; break; }  // DOS end-of-file mark
+        if (line.size() < 255) line += c;
+        ++pos_;
+    }
+    return line;
+}
+
+bool TextFile::eof() {
+    if (!ready(false)) return true;
+    return !fill() || buf_[pos_] == 0x1A;
+}
+
+void TextFile::write(std::string_view text) {
+    if (!ready(true)) return;
+    buf_.append(text);
+    if (buf_.size() >= 4096) flushOut();
+}
+
+void TextFile::flushOut() {
+    if (buf_.empty()) return;
+    ssize_t w = writeFully(fd_, buf_.data(), buf_.size());
+    if (w != static_cast<ssize_t>(buf_.size())) setIoResult(w < 0 ? dosErrorFromErrno(errno, true) : 101);
+    buf_.clear();
+}
+
+// ---- whole files -------------------------------------------------------------
+
+bool fileExists(std::string_view name) { return exists(nativePath(name)); }
+
+int eraseFile(std::string_view name) {
+    if (::unlink(nativePath(name).c_str()) == 0) return 0;
+    return dosErrorFromErrno(errno, true);
+}
+
+int64_t fileSizeBytes(std::string_view name) {
+    struct stat st;
+    if (stat(nativePath(name).c_str(), &st) != 0) return -1;
+    return st.st_size;
+}
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+// DOS file semantics on POSIX files.
+//
+// Files are opened, read and written as the program's run time would:
+// typed files of fixed-size records, untyped files (record size 1 unless
+// given), and text files of lines. Every operation records its result in
+// the pending I/O result; while a result is pending (not yet fetched with
+// ioResult()), further file operations do nothing. Codes are the DOS and
+// run-time codes: 2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 100 read error (read past the end), 101 write error
+// (disk full), 103 file not open, 104 not open for input, 105 not open for
+// output.
+//
+// Paths accept "/" and "\" as separators and an optional drive letter; a
+// name that does not exist as written is matched case-insensitively.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Returns the pending result and clears it.
+uint16_t ioResult();
+// Sets the pending result unless one is pending already.
+void setIoResult(uint16_t code);
+// Clears the pending result (for tests and module resets).
+void resetIoResult();
+
+// The Linux path for a program path: separators, drive letter, and
+// case-insensitive lookup of every component that does not exist as written.
+std::string nativePath(std::string_view path);
+
+// A typed or untyped file.
+class DosFile {
+public:
+    DosFile() = default;
+    explicit DosFile(std::string_view name) { assign(name); }
+    ~DosFile();
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    void assign(std::string_view name) { name_ = name; }
+    const std::string& name() const { return name_; }
+    // Opens an existing file for reading and writing, without truncating it.
+    void reset(uint32_t recordSize = 1);
+    // Opens an existing file for reading only.
+    void resetReadOnly(uint32_t recordSize = 1);
+    // Creates the file or truncates it to length 0.
+    void rewrite(uint32_t recordSize = 1);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Reads one record; a short or missing record is error 100.
+    void read(void* record);
+    // Reads up to count records; returns the number of whole records read.
+    // Error 100 only when asked for more than are left and wanted is null.
+    uint32_t blockRead(void* buffer, uint32_t count, uint32_t* got = nullptr);
+    // Writes one record at the current position; a short write is error 101.
+    void write(const void* record);
+    void blockWrite(const void* buffer, uint32_t count);
+    // Record position and size in records.
+    void seek(int64_t record);
+    int64_t filePos();
+    int64_t fileSize();
+    // Cuts the file at the current position.
+    void truncate();
+    // Forces the written data to the disk.
+    void flush();
+
+private:
+    bool ready();  // open, and no result pending
+    std::string name_;
+    int fd_ = -1;
+    uint32_t recordSize_ = 1;
+    bool writable_ = false;
+};
+
+// A text file: lines of up to 255 characters. CR LF is written; CR LF or LF
+// ends a line when reading.
+class TextFile {
+public:
+    TextFile() = default;
+    explicit TextFile(std::string_view name) { assign(name); }
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    void assign(std::string_view name) { name_ = name; }
+    void reset();    // open for reading
+    void rewrite();  // create or truncate for writing
+    void append();   // open for writing at the end
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Reads the next line (without its end); longer lines are cut to 255.
+    std::string readLine();
+    bool eof();
+    void write(std::string_view text);
+    void writeLine(std::string_view text) { write(text); write("\r\n"); }
+
+private:
+    bool ready(bool forOutput);
+    bool fill();
+    void flushOut();
+    std::string name_;
+    int fd_ = -1;
+    bool output_ = false;
+    std::string buf_;
+    std::size_t pos_ = 0;
+};
+
+// Whole-file helpers.
+bool fileExists(std::string_view name);
+// Deletes a file; returns the DOS error code (0 = done).
+int eraseFile(std::string_view name);
+// Size in bytes, -1 when the file cannot be read.
+int64_t fileSizeBytes(std::string_view name);
+// DOS error code for a POSIX errno value of an open or create.
+uint16_t dosErrorFromErrno(int err, bool writing);
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "testenv.h"
+
+#include <fstream>
+#include <sstream>
+#include <filesystem>
+#include <unistd.h>
+
+#include "config/programdir.h"
+#include "platform/clock.h"
+#include "platform/exitchain.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+TempProgramDir::TempProgramDir() {
+    std::string tmpl = (fs::temp_directory_path() / "zett-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl + "/";
+    ProgramDir = path_;
+}
+
+TempProgramDir::~TempProgramDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string BuiltDataFile(const std::string& name) { return std::string(ZETT_BUILD_DATA_DIR) + "/" + name; }
+
+void TempProgramDir::install(const std::string& name) const {
+    fs::copy_file(BuiltDataFile(name), path_ + name, fs::copy_options::overwrite_existing);
+}
+
+void TempProgramDir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ + name, std::ios::binary) << bytes;
+}
+
+std::string TempProgramDir::read(const std::string& name) const {
+    std::ifstream in(path_ + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool TempProgramDir::exists(const std::string& name) const { return fs::exists(path_ + name); }
+
+void ResetProgramState() {
+    platform::resetIoResult();
+    platform::resetExitChain();
+}
+
+void HeadlessTest::SetUp() {
+    dir = new TempProgramDir();
+    machine = &platform::startHeadless();
+    ResetProgramState();
+}
+
+void HeadlessTest::TearDown() {
+    delete dir;
+    dir = nullptr;
+    platform::setFixedDate(0, 0, 0);
+}
+
+platform::HeadlessBackend& HeadlessTest::restart(const platform::MachineConfig& config) {
+    machine = &platform::startHeadless(config);
+    ResetProgramState();
+    return *machine;
+}

@@ -1,0 +1,43 @@
+// Shared test fixtures: a program folder in a temporary directory and a
+// headless machine with every module reset.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless.h"
+
+// A temporary program folder; ProgramDir points at it while it lives.
+class TempProgramDir {
+public:
+    TempProgramDir();
+    ~TempProgramDir();
+    const std::string& path() const { return path_; }  // ends in "/"
+    std::string file(const std::string& name) const { return path_ + name; }
+    // Copies a built program file (ZETT.MSG, ZETT.PUL, ...) into the folder.
+    void install(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Path of a file the build produced for the program folder.
+std::string BuiltDataFile(const std::string& name);
+
+// Puts every module of the program back into its start-up state.
+void ResetProgramState();
+
+// A test on a fresh headless machine (80 x 25 colour, no VGA) with a
+// temporary program folder.
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    platform::HeadlessBackend* machine = nullptr;
+    TempProgramDir* dir = nullptr;
+    // Starts another machine (for example with a VGA) and resets the modules.
+    platform::HeadlessBackend& restart(const platform::MachineConfig& config);
+};
