@@ -1,0 +1,3 @@
+#include "config/lastioresult.h"
+
+uint16_t LastIoResult = 0;
