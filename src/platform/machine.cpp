@@ -43,16 +43,23 @@ void advance(uint16_t& offset) {
 }
 
 // Hands the backend's events to the keyboard ring and the mouse driver.
+// Keys go in at once; mouse events one per call, so that the program can
+// draw the pointer between two of them, as it would in real time.
 // Returns true when any event arrived.
 bool deliver() {
     if (m.events.empty()) return false;
-    std::vector<InputEvent> events;
-    events.swap(m.events);
-    for (const InputEvent& e : events) {
+    std::size_t i = 0;
+    while (i < m.events.size()) {
+        const InputEvent e = m.events[i++];
         m.bios[kShiftState] = static_cast<uint8_t>((m.bios[kShiftState] & 0xF0) | (e.shiftState & 0x0F));
-        if (e.kind == InputEvent::Kind::Key) keyboardInterrupt(e.keyWord);
-        else mouseReport(e.column, e.row, e.left, e.right, e.shiftState);
+        if (e.kind == InputEvent::Kind::Key) {
+            keyboardInterrupt(e.keyWord);
+        } else {
+            mouseReport(e.column, e.row, e.left, e.right, e.shiftState);
+            break;
+        }
     }
+    m.events.erase(m.events.begin(), m.events.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
 }
 
@@ -173,14 +180,14 @@ void keyboardInterrupt(uint16_t keyWord) {
 
 void pumpInput() {
     checkTerminationRequest();
-    if (m.backend) m.backend->poll(m.events, 0);
+    if (m.backend && m.events.empty()) m.backend->poll(m.events, 0);
     deliver();
     mouseServicePending();
 }
 
 bool keyAvailable() {
     checkTerminationRequest();
-    if (m.backend) m.backend->poll(m.events, 0);
+    if (m.backend && m.events.empty()) m.backend->poll(m.events, 0);
     bool arrived = deliver();
     mouseServicePending();
     if (ringHasKey()) return true;

@@ -33,7 +33,11 @@ void callHandler() {
     d.busy = false;
 }
 
-bool motionPending() { return d.haveTarget && (!d.synced || d.targetX != d.readX || d.targetY != d.readY); }
+// Motion or a button release the handler has not taken yet.
+bool eventPending() {
+    bool motion = d.haveTarget && (!d.synced || d.targetX != d.readX || d.targetY != d.readY);
+    return motion || d.releases[0] > 0 || d.releases[1] > 0;
+}
 
 }  // namespace
 
@@ -94,7 +98,7 @@ void mouseReport(int column, int row, bool left, bool right, uint8_t) {
 }
 
 void mouseServicePending() {
-    if (motionPending()) callHandler();
+    if (eventPending()) callHandler();
 }
 
 void resetMouseDriver(bool present) { d = Driver{}; d.present = present; }

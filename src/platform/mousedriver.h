@@ -23,7 +23,7 @@ int mickeysPerRow();
 
 // Machine side: a mouse report from the backend (1-based cell).
 void mouseReport(int column, int row, bool left, bool right, uint8_t shiftState);
-// Calls the event handler again while motion is left unread in the counters.
+// Calls the event handler again while motion or a release is left unread.
 void mouseServicePending();
 void resetMouseDriver(bool present);
 
