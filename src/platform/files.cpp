@@ -61,7 +61,11 @@ int openNative(std::string_view name, int flags) {
     std::string path = nativePath(name);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) {
-        setIoResult(dosErrorFromErrno(errno, (flags & O_CREAT) != 0));
+        int err = errno;
+        std::size_t slash = path.rfind('/');
+        // DOS tells a missing folder (3) from a missing file (2).
+        if (err == ENOENT && slash != std::string::npos && slash > 0 && !exists(path.substr(0, slash))) err = ENOTDIR;
+        setIoResult(dosErrorFromErrno(err, (flags & O_CREAT) != 0));
         return -1;
     }
     struct stat st;

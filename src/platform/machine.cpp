@@ -189,7 +189,7 @@ bool keyAvailable() {
     checkTerminationRequest();
     if (m.backend && m.events.empty()) m.backend->poll(m.events, 0);
     bool arrived = deliver();
-    mouseServicePending();
+    arrived |= mouseServicePending();
     if (ringHasKey()) return true;
     if (arrived) return false;  // let the caller react (draw the pointer) first
     flushScreen();

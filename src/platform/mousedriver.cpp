@@ -97,8 +97,14 @@ void mouseReport(int column, int row, bool left, bool right, uint8_t) {
     callHandler();
 }
 
-void mouseServicePending() {
-    if (eventPending()) callHandler();
+bool mouseServicePending() {
+    if (!eventPending()) return false;
+    Driver before = d;
+    callHandler();
+    // True when the handler took something; a handler that leaves the
+    // event for later (the pointer not yet drawn) is no progress.
+    return d.synced != before.synced || d.readX != before.readX || d.readY != before.readY ||
+           d.releases[0] != before.releases[0] || d.releases[1] != before.releases[1];
 }
 
 void resetMouseDriver(bool present) { d = Driver{}; d.present = present; }

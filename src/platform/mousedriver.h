@@ -24,7 +24,8 @@ int mickeysPerRow();
 // Machine side: a mouse report from the backend (1-based cell).
 void mouseReport(int column, int row, bool left, bool right, uint8_t shiftState);
 // Calls the event handler again while motion or a release is left unread.
-void mouseServicePending();
+// Returns true when the handler took something.
+bool mouseServicePending();
 void resetMouseDriver(bool present);
 
 }  // namespace platform

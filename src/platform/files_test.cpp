@@ -1,0 +1,120 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "testenv.h"
+
+using namespace platform;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetIoResult(); }
+    TempProgramDir dir;
+};
+
+TEST_F(FilesTest, TypedFileRecordsAndSize) {
+    DosFile f(dir.file("REC.DAT"));
+    f.rewrite(4);
+    f.write("abcd");
+    f.write("efgh");
+    EXPECT_EQ(f.fileSize(), 2);
+    f.seek(1);
+    char buf[4];
+    f.read(buf);
+    EXPECT_EQ(std::string(buf, 4), "efgh");
+    f.read(buf);  // past the end
+    EXPECT_EQ(ioResult(), 100);
+    f.seek(1);
+    f.truncate();
+    f.close();
+    EXPECT_EQ(ioResult(), 0);
+    EXPECT_EQ(dir.read("REC.DAT"), "abcd");
+}
+
+TEST_F(FilesTest, PendingResultBlocksLaterOperations) {
+    DosFile f(dir.file("MISSING.DAT"));
+    f.reset(1);
+    DosFile g(dir.file("NEW.DAT"));
+    g.rewrite(1);  // skipped: a result is pending
+    EXPECT_FALSE(g.isOpen());
+    EXPECT_EQ(ioResult(), 2);
+    EXPECT_EQ(ioResult(), 0);
+    g.rewrite(1);
+    EXPECT_TRUE(g.isOpen());
+    g.close();
+    g.close();  // not open
+    EXPECT_EQ(ioResult(), 103);
+}
+
+TEST_F(FilesTest, ErrorCodesOfOpens) {
+    DosFile f(dir.file("NODIR/X.DAT"));
+    f.reset(1);
+    EXPECT_EQ(ioResult(), 3);  // path not found
+    DosFile d(dir.path().substr(0, dir.path().size() - 1));
+    d.reset(1);
+    EXPECT_EQ(ioResult(), 5);
+}
+
+TEST_F(FilesTest, NamesMatchCaseInsensitivelyAndWithBackslashes) {
+    dir.write("zett.msg", "x");
+    EXPECT_TRUE(fileExists(dir.file("ZETT.MSG")));
+    std::string dosStyle = dir.path();
+    for (char& c : dosStyle) if (c == '/') c = '\\';
+    EXPECT_EQ(fileSizeBytes("C:" + dosStyle + "ZETT.MSG"), 1);
+    // A new file is created with the name as written.
+    DosFile f(dir.file("Neu.TXT"));
+    f.rewrite(1);
+    f.close();
+    EXPECT_TRUE(dir.exists("Neu.TXT"));
+}
+
+TEST_F(FilesTest, BlockReadCountsWholeRecords) {
+    dir.write("B.DAT", "1234567");
+    DosFile f(dir.file("B.DAT"));
+    f.reset(3);
+    char buf[9];
+    uint32_t got = 0;
+    EXPECT_EQ(f.blockRead(buf, 3, &got), 2u);
+    EXPECT_EQ(got, 2u);
+    EXPECT_EQ(ioResult(), 0);
+    f.seek(0);
+    f.blockRead(buf, 3);  // without a count: short is an error
+    EXPECT_EQ(ioResult(), 100);
+}
+
+TEST_F(FilesTest, TextFileLinesWithCrLfOrLf) {
+    dir.write("T.TXT", "eins\r\nzwei\ndrei\r\n" + std::string(300, 'x') + "\r\nletzte");
+    TextFile t(dir.file("T.TXT"));
+    t.reset();
+    EXPECT_EQ(t.readLine(), "eins");
+    EXPECT_EQ(t.readLine(), "zwei");
+    EXPECT_EQ(t.readLine(), "drei");
+    EXPECT_EQ(t.readLine().size(), 255u);
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(t.readLine(), "letzte");
+    EXPECT_TRUE(t.eof());
+    t.close();
+    TextFile w(dir.file("W.TXT"));
+    w.rewrite();
+    w.writeLine("a");
+    w.write("b");
+    w.close();
+    EXPECT_EQ(ioResult(), 0);
+    EXPECT_EQ(dir.read("W.TXT"), "a\r\nb");
+}
+
+TEST_F(FilesTest, ReadOnlyFileCanBeReadButNotWritten) {
+    dir.write("RO.DAT", "abc");
+    ASSERT_EQ(chmod(dir.file("RO.DAT").c_str(), 0444), 0);
+    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+    DosFile f(dir.file("RO.DAT"));
+    f.reset(1);
+    EXPECT_EQ(ioResult(), 0);
+    char c;
+    f.read(&c);
+    EXPECT_EQ(c, 'a');
+    f.write("x");
+    EXPECT_EQ(ioResult(), 5);
+}

@@ -1,0 +1,64 @@
+#include "tui/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/machine.h"
+#include "testenv.h"
+#include "tui/mouse.h"
+
+class KeyboardTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        ResetKeyboard();
+        ResetMouse();
+    }
+    int RingCount() {
+        int head = platform::biosWord(0x1A), tail = platform::biosWord(0x1C);
+        return ((tail - head + 32) % 32) / 2;
+    }
+};
+
+TEST_F(KeyboardTest, ExtendedKeyArrivesAsZeroThenScanCode) {
+    machine->key(0x1E61);  // a
+    machine->key(0x4800);  // Up
+    EXPECT_EQ(GetKey(), 'a');
+    EXPECT_EQ(GetKey(), 0);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(GetKey(), Scan::Up);
+}
+
+TEST_F(KeyboardTest, StuffKeyRingRules) {
+    for (int i = 0; i < 15; ++i) StuffKey(static_cast<uint16_t>(0x1E61 + i));
+    EXPECT_EQ(RingCount(), 15);
+    StuffKey(0x1C0D);  // full: dropped
+    EXPECT_EQ(RingCount(), 15);
+    StuffKey(0);
+    EXPECT_EQ(GetKey(), 'a');
+    FlushKeyboard();
+    EXPECT_EQ(RingCount(), 0);
+
+    // Empty ring with its tail at 3Ch: the key goes to 3Ch and the tail wraps.
+    platform::setBiosWord(0x1A, 0x3C);
+    platform::setBiosWord(0x1C, 0x3C);
+    StuffKey(0x011B);
+    EXPECT_EQ(platform::biosWord(0x3C), 0x011B);
+    EXPECT_EQ(platform::biosWord(0x1C), 0x1E);
+    EXPECT_EQ(GetKey(), 27);
+}
+
+TEST_F(KeyboardTest, ScriptRunningDryEndsTheTest) {
+    EXPECT_THROW(GetKey(), platform::ScriptExhausted);
+}
+
+TEST_F(KeyboardTest, HelpTopicStack) {
+    PushHelpTopic(5);
+    EXPECT_EQ(HelpTopic, 5);
+    PushHelpTopic(7);
+    PopHelpTopic();
+    EXPECT_EQ(HelpTopic, 5);
+    PopHelpTopic();
+    EXPECT_EQ(HelpTopic, 0);
+    PopHelpTopic();  // empty stack: no change
+    EXPECT_EQ(HelpTopic, 0);
+}
