@@ -1,0 +1,83 @@
+#include "app/startup.h"
+
+#include "app/letterlist.h"
+#include "config/configfile.h"
+#include "platform/exitchain.h"
+#include "platform/machine.h"
+#include "tui/keyboard.h"
+#include "tui/mouse.h"
+#include "tui/screen.h"
+#include "tui/videosetup.h"
+#if __has_include("letter/dates.h")
+#include "letter/dates.h"
+#else
+void InitDates();
+#endif
+#include "util/textutil.h"
+
+const char* const kTitleLine =
+    " Zettelfix 3.0                                                                  ";
+static_assert(std::char_traits<char>::length(
+                  " Zettelfix 3.0                                                                  ") == 80);
+
+namespace {
+
+platform::ExitHandler previousExit = nullptr;
+
+void ProgramExitHandler() {
+    ShutDownMouse();
+    platform::setExitHandler(previousExit);
+}
+
+void ClearScreen() {
+    platform::scrollUp(0, 0x07, 0, 0, static_cast<uint8_t>(ScreenColumns() - 1),
+                       static_cast<uint8_t>(ScreenRows - 1));
+    platform::setCursorPosition(DisplayPage, 0, 0);
+}
+
+void InitModules() {
+    InitTextUtil();
+    InitDates();
+    InitMouseModule();
+    ResetKeyboard();
+    InitConfigModule();
+}
+
+void DrawDesktop() {
+    PushBackground(KeyLineBackground);
+    SetCursorShape(0);
+    SetUpPointer();
+    WriteText(1, 1, kTitleLine);
+    PushBackground(0x70);
+    for (uint8_t y = 2; y <= 25; ++y) {
+        SetAttributes(1, y, 80, 0);
+        RepeatChar(1, y, 80, ' ');
+    }
+    PopBackground();
+}
+
+}  // namespace
+
+void StartUp() {
+    InitModules();
+    ClearScreen();
+    LoadConfiguration();
+    InitMouse();
+    previousExit = platform::exitHandler();
+    platform::setExitHandler(ProgramExitHandler);
+    DrawDesktop();
+}
+
+void ShutDown() {
+    SaveConfiguration();
+    ShutDownMouse();
+    ClearScreen();
+    SetCursorShape(1);
+}
+
+int RunProgram() {
+    StartUp();
+    RunLetterList();
+    ShutDown();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "config/configfile.h"
+#include "config/programdir.h"
+#include "platform/exitchain.h"
+#include "testenv.h"
+#include "tui/keyboard.h"
+#include "tui/mouse.h"
+#include "tui/screen.h"
+
+using platform::screenAttr;
+using platform::screenRow;
+
+class StartupTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        dir->install("ZETT.MSG");
+        OverrideProgramDir(dir->path());
+        ResetConfiguration();
+        ResetMouse();
+    }
+    void TearDown() override {
+        OverrideProgramDir("");
+        HeadlessTest::TearDown();
+    }
+};
+
+TEST_F(StartupTest, DesktopThenF10EndsWithConfigurationWritten) {
+    std::string title, row2, row25;
+    uint8_t titleAttr = 0, greyAttr = 0, lastAttr = 0;
+    machine->action([&] {
+        title = screenRow(1);
+        row2 = screenRow(2);
+        row25 = screenRow(25);
+        titleAttr = screenAttr(1, 1);
+        greyAttr = screenAttr(40, 2);
+        lastAttr = screenAttr(80, 25);
+    });
+    machine->key(0x4400);  // F10
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(title, kTitleLine);
+    EXPECT_EQ(title.substr(0, 14), " Zettelfix 3.0");
+    EXPECT_EQ(row2, std::string(80, ' '));
+    EXPECT_EQ(row25, std::string(80, ' '));
+    EXPECT_EQ(titleAttr, 0x1F);  // white text on the blue base background
+    EXPECT_EQ(greyAttr & 0xF0, 0x70);  // light grey background
+    EXPECT_EQ(lastAttr & 0xF0, 0x70);
+    EXPECT_EQ(dir->read("ZETT.CFG"), [] {
+        ConfigRecordLayout r = DefaultConfigRecord();
+        return std::string(reinterpret_cast<char*>(&r), sizeof r);
+    }());
+    // Shut-down cleared the screen and left the normal cursor.
+    EXPECT_EQ(screenRow(1), std::string(80, ' '));
+    EXPECT_EQ(CursorShape(), 1);
+    EXPECT_FALSE(PointerVisible);
+}
+
+TEST_F(StartupTest, CtrlCAndOtherKeysDoNotEndTheDesktop) {
+    machine->key(0x2E03);  // Ctrl-C
+    machine->key(0x1E61);
+    machine->click(10, 10);
+    machine->key(0x4400);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(machine->scriptEmpty());
+}
+
+TEST_F(StartupTest, ExitHandlersTakeTheMouseDownOnAnyEnd) {
+    machine->key(0x011B);
+    StartUp();
+    EXPECT_TRUE(MouseEnabled);
+    platform::runExitChain();  // as on SIGTERM: the chain runs in reverse order
+    EXPECT_FALSE(PointerVisible);
+    EXPECT_EQ(platform::exitHandler(), nullptr);
+}

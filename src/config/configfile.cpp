@@ -1,0 +1,178 @@
+#include "config/configfile.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "config/catalogue.h"
+#include "config/lastioresult.h"
+#include "config/programdir.h"
+#include "platform/console.h"
+#include "platform/exitchain.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#if __has_include("tui/boxes.h")
+#include "tui/boxes.h"
+#else
+void ErrorBox(std::string_view text);
+#endif
+#include "tui/keyboard.h"
+#include "tui/screen.h"
+#include "tui/videosetup.h"
+
+ConfigRecordLayout ConfigRecord{};
+
+namespace {
+
+constexpr uint8_t kMonoDefaults[20] = {0x0F, 0x00, 0x0F, 0x01, 0xF0, 0x70, 0x07, 0x07, 0x07, 0x00,
+                                       0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x07, 0x02, 0x02, 0x0F};
+constexpr uint8_t kColourDefaults[20] = {0x0F, 0x07, 0x0F, 0x05, 0x05, 0x00, 0x0E, 0x0F, 0x09, 0x00,
+                                         0x10, 0x70, 0x70, 0x70, 0x70, 0x0C, 0x0A, 0x0D, 0x0F, 0x0B};
+constexpr uint8_t kAltDefaults[20] = {0x0F, 0x00, 0x0F, 0x08, 0x08, 0x00, 0x0F, 0x0F, 0x0F, 0x00,
+                                      0x00, 0x00, 0x00, 0x70, 0x00, 0x08, 0x0F, 0x0F, 0x07, 0x0F};
+
+enum class DisplayKind { None, Monochrome, Colour };
+DisplayKind displayKind = DisplayKind::None;
+
+std::string ConfigPath() { return ProgramDir + "ZETT.CFG"; }
+
+void ConsoleLine(const char* text) {
+    platform::consoleWrite(text);
+    platform::consoleWrite("\r\n");
+}
+
+// The three key sets shared by the line editor, the pick lists and the
+// number editor, the pick-list selection and the editor's switches are
+// reset by their own modules.
+void ResetScreenLayer() {
+    ResetScreen();
+}
+
+void ChooseVideo() {
+    QueryVideoState();
+    if (VideoMode == 7) {
+        displayKind = DisplayKind::Monochrome;
+        SetNormalCursorLines(11, 12);
+    } else if (VideoMode == 2 || VideoMode == 3) {
+        displayKind = DisplayKind::Colour;
+        SetNormalCursorLines(7, 8);
+    } else {
+        displayKind = DisplayKind::None;
+    }
+}
+
+void ReadRecord(platform::DosFile& f) {
+    f.reset(kConfigRecordSize);
+    LastIoResult = platform::ioResult();
+    if (LastIoResult != 0) return;
+    f.read(&ConfigRecord);
+    LastIoResult = platform::ioResult();
+}
+
+void FillActiveColours() {
+    if (displayKind == DisplayKind::Monochrome) {
+        std::memcpy(ActiveColours, ConfigRecord.MonoColours, 20);
+        ActiveScheme = 1;
+    } else if (displayKind == DisplayKind::Colour) {
+        std::memcpy(ActiveColours, ConfigRecord.ColourColours, 20);
+        ActiveScheme = 2;
+        if (ConfigRecord.ColourScheme == 3) {
+            std::memcpy(ActiveColours, ConfigRecord.AltColours, 20);
+            ActiveScheme = 3;
+        }
+    } else {
+        // Other modes: the colour table, so that the screen stays readable.
+        std::memcpy(ActiveColours, ConfigRecord.ColourColours, 20);
+        ActiveScheme = 2;
+    }
+}
+
+}  // namespace
+
+ConfigRecordLayout DefaultConfigRecord() {
+    ConfigRecordLayout r;
+    std::memset(&r, 0, sizeof r);
+    r.PortName = "LPT1";
+    r.ColourScheme = 2;
+    std::memcpy(r.MonoColours, kMonoDefaults, 20);
+    std::memcpy(r.ColourColours, kColourDefaults, 20);
+    std::memcpy(r.AltColours, kAltDefaults, 20);
+    r.reserved105 = 1;
+    r.Signature = "Zettelfix";
+    r.ConfigVersion = 3;
+    r.TopLines = 5;
+    r.BlockCharMode = 1;
+    r.GraphicsMode = 5;
+    r.reserved1779 = 1;
+    return r;
+}
+
+void InitConfigModule() {
+    // Ctrl-Break never ends the program: the terminal delivers it as a key.
+    InitProgramDir();
+}
+
+void WriteDefaultConfiguration() {
+    ConfigRecordLayout r = DefaultConfigRecord();
+    platform::DosFile f(ConfigPath());
+    f.rewrite(kConfigRecordSize);
+    f.write(&r);
+    f.close();
+    LastIoResult = platform::ioResult();
+}
+
+void LoadConfiguration() {
+    LoadCatalogue("ZETT");
+    SetNormalCursorLines(IsHercules() ? 11 : 6, IsHercules() ? 12 : 7);
+    ResetScreenLayer();
+    ChooseVideo();
+
+    platform::DosFile f(ConfigPath());
+    ReadRecord(f);
+    if (LastIoResult != 0) {
+        if (f.isOpen()) { f.close(); platform::ioResult(); }
+        WriteDefaultConfiguration();
+        ReadRecord(f);
+    }
+    if (ConfigRecord.ConfigVersion != 3) {
+        ConsoleLine("Falsche Versionsnummer der Konfigurationsdatei!");
+        StopProgram(2);
+    }
+    if (platform::fileSizeBytes(ConfigPath()) != static_cast<int64_t>(kConfigRecordSize)) {
+        ConsoleLine("Fehlerhafte Konfigurationsdatei! Falsche Gr\x94\xE1" "e!");
+        if (f.isOpen()) f.close();
+        LastIoResult = platform::ioResult();
+        StopProgram(2);
+    }
+    if (f.isOpen()) f.close();
+    LastIoResult = platform::ioResult();
+    FillActiveColours();
+}
+
+void SaveConfiguration() {
+    platform::DosFile f(ConfigPath());
+    f.reset(kConfigRecordSize);
+    LastIoResult = platform::ioResult();
+    if (LastIoResult == 0) {
+        f.write(&ConfigRecord);
+        LastIoResult = platform::ioResult();
+        f.close();
+        uint16_t closeResult = platform::ioResult();
+        if (LastIoResult == 0) LastIoResult = closeResult;
+    }
+    if (LastIoResult > 0) ErrorBox("Fehler beim Schreiben der Zettelfix Konfigurationsdatei! <Taste> ");
+}
+
+void StopProgram(int exitCode) { platform::haltProgram(exitCode); }
+
+bool IsHercules() {
+    if ((platform::equipmentWord() & 0x30) != 0x30) return false;
+    uint8_t first = platform::inPort(0x3BA) & 0x80;
+    for (int i = 0; i < 32768; ++i)
+        if ((platform::inPort(0x3BA) & 0x80) != first) return true;
+    return false;
+}
+
+void ResetConfiguration() {
+    std::memset(&ConfigRecord, 0, sizeof ConfigRecord);
+    displayKind = DisplayKind::None;
+}

@@ -1,0 +1,75 @@
+// The configuration: one 1780-byte record in ZETT.CFG, read and checked at
+// start-up, changed in memory by the settings dialog, written back at
+// shut-down. Loading it also loads the catalogue, sets up the screen layer
+// and fills the active colours.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "util/pstring.h"
+
+#pragma pack(push, 1)
+struct ConfigRecordLayout {
+    PString<12> PortName;
+    PString<30> PrinterName;
+    uint8_t ColourScheme;
+    uint8_t MonoColours[20];
+    uint8_t ColourColours[20];
+    uint8_t AltColours[20];
+    uint8_t reserved105;
+    PString<9> Signature;
+    uint8_t ConfigVersion;
+    uint8_t reserved117[785];
+    uint8_t reserved902;
+    uint8_t LeftMargin;
+    uint8_t TopLines;
+    PString<50> SenderCompany;
+    PString<50> SenderName;
+    PString<50> SenderStreet;
+    PString<50> reserved1058;
+    PString<50> SenderCity;
+    PString<50> SenderPhone;
+    PString<50> SenderFax;
+    PString<255> FaxDir;
+    uint8_t reserved1518;
+    uint8_t BlockCharMode;
+    PString<255> InitString;
+    uint8_t GraphicsMode;
+    uint8_t IbmVariant;
+    uint8_t BiosPrinter;
+    uint8_t reserved1779;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ConfigRecordLayout) == 1780);
+static_assert(offsetof(ConfigRecordLayout, ColourScheme) == 44);
+static_assert(offsetof(ConfigRecordLayout, MonoColours) == 45);
+static_assert(offsetof(ConfigRecordLayout, AltColours) == 85);
+static_assert(offsetof(ConfigRecordLayout, Signature) == 106);
+static_assert(offsetof(ConfigRecordLayout, ConfigVersion) == 116);
+static_assert(offsetof(ConfigRecordLayout, LeftMargin) == 903);
+static_assert(offsetof(ConfigRecordLayout, SenderCompany) == 905);
+static_assert(offsetof(ConfigRecordLayout, SenderCity) == 1109);
+static_assert(offsetof(ConfigRecordLayout, FaxDir) == 1262);
+static_assert(offsetof(ConfigRecordLayout, BlockCharMode) == 1519);
+static_assert(offsetof(ConfigRecordLayout, InitString) == 1520);
+static_assert(offsetof(ConfigRecordLayout, GraphicsMode) == 1776);
+static_assert(offsetof(ConfigRecordLayout, reserved1779) == 1779);
+
+constexpr std::size_t kConfigRecordSize = sizeof(ConfigRecordLayout);
+
+extern ConfigRecordLayout ConfigRecord;
+
+// Module start-up: Ctrl-Break off, ProgramDir from the program file.
+void InitConfigModule();
+// Loads the configuration; ends the process with exit code 2 when it is unusable.
+void LoadConfiguration();
+// Creates or truncates ZETT.CFG with a default record; sets LastIoResult.
+void WriteDefaultConfiguration();
+// Writes the record over record 0 of ZETT.CFG; an error box on failure.
+void SaveConfiguration();
+// A record holding the defaults.
+ConfigRecordLayout DefaultConfigRecord();
+[[noreturn]] void StopProgram(int exitCode);
+bool IsHercules();
+void ResetConfiguration();

@@ -1,0 +1,106 @@
+#include "config/configfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "config/lastioresult.h"
+#include "testenv.h"
+#include "tui/screen.h"
+
+class ConfigTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        ResetConfiguration();
+    }
+    std::string DefaultBytes() {
+        ConfigRecordLayout r = DefaultConfigRecord();
+        return std::string(reinterpret_cast<char*>(&r), sizeof r);
+    }
+};
+
+TEST_F(ConfigTest, DefaultRecordBytes) {
+    std::string b = DefaultBytes();
+    ASSERT_EQ(b.size(), 1780u);
+    EXPECT_EQ(b.substr(0, 5), std::string("\x04LPT1", 5));
+    EXPECT_EQ(b[44], 2);
+    EXPECT_EQ(static_cast<uint8_t>(b[45 + 4]), 0xF0);       // MonoColours[4]
+    EXPECT_EQ(static_cast<uint8_t>(b[65 + 10]), 0x10);      // ColourColours[10]
+    EXPECT_EQ(static_cast<uint8_t>(b[85 + 13]), 0x70);      // AltColours[13]
+    EXPECT_EQ(b[105], 1);
+    EXPECT_EQ(b.substr(106, 10), std::string("\x09Zettelfix", 10));
+    EXPECT_EQ(b[116], 3);
+    EXPECT_EQ(b[904], 5);
+    EXPECT_EQ(b[1519], 1);
+    EXPECT_EQ(b[1776], 5);
+    EXPECT_EQ(b[1779], 1);
+    // Every other byte is zero.
+    std::string zeros = b;
+    for (int i : {0, 1, 2, 3, 4, 44, 105, 116, 904, 1519, 1776, 1779}) zeros[i] = 0;
+    for (int i = 45; i < 105; ++i) zeros[i] = 0;
+    for (int i = 106; i < 116; ++i) zeros[i] = 0;
+    EXPECT_EQ(zeros, std::string(1780, '\0'));
+}
+
+TEST_F(ConfigTest, FirstStartCreatesDefaults) {
+    LoadConfiguration();
+    EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
+    EXPECT_EQ(ActiveScheme, 2);
+    EXPECT_EQ(TextColour, 0x0F);
+    EXPECT_EQ(KeyLineBackground, 0x10);
+    EXPECT_EQ(LastIoResult, 0);
+}
+
+TEST_F(ConfigTest, ShortFileIsReplacedSilently) {
+    dir->write("ZETT.CFG", std::string(100, 'x'));
+    LoadConfiguration();
+    EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
+}
+
+TEST_F(ConfigTest, WrongSizeOrVersionStopsWithCodeTwo) {
+    std::string longer = DefaultBytes() + "z";
+    dir->write("ZETT.CFG", longer);
+    EXPECT_EXIT(LoadConfiguration(), ::testing::ExitedWithCode(2), "");
+    EXPECT_EQ(dir->read("ZETT.CFG"), longer);
+
+    std::string wrongVersion = DefaultBytes() + "z";
+    wrongVersion[116] = 4;
+    dir->write("ZETT.CFG", wrongVersion);
+    EXPECT_EXIT(LoadConfiguration(), ::testing::ExitedWithCode(2), "");
+    EXPECT_EQ(dir->read("ZETT.CFG"), wrongVersion);
+}
+
+TEST_F(ConfigTest, ReservedBytesSurviveARun) {
+    std::string b = DefaultBytes();
+    for (int i = 117; i <= 901; ++i) b[i] = static_cast<char>(i * 7);
+    b[905] = 5;
+    std::memcpy(&b[906], "Firma", 5);
+    dir->write("ZETT.CFG", b);
+    LoadConfiguration();
+    EXPECT_EQ(ConfigRecord.SenderCompany.str(), "Firma");
+    ConfigRecord.TopLines = 9;
+    SaveConfiguration();
+    EXPECT_EQ(LastIoResult, 0);
+    std::string after = dir->read("ZETT.CFG");
+    EXPECT_EQ(after.substr(117, 785), b.substr(117, 785));
+    EXPECT_EQ(after[904], 9);
+}
+
+TEST_F(ConfigTest, ColourTableByAdapterAndScheme) {
+    std::string b = DefaultBytes();
+    b[44] = 3;
+    dir->write("ZETT.CFG", b);
+    LoadConfiguration();
+    EXPECT_EQ(ActiveScheme, 3);
+    EXPECT_EQ(BoxBackground, 0x70);
+    EXPECT_EQ(KeyLineBackground, 0x00);
+
+    platform::MachineConfig mono;
+    mono.videoMode = 7;
+    restart(mono);
+    ResetConfiguration();
+    LoadConfiguration();
+    EXPECT_EQ(ActiveScheme, 1);
+    EXPECT_EQ(SelectedHotKeyColour, 0xF0);
+}
