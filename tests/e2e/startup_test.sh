@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Start-up, the desktop, the configuration checks and every way of ending.
+. "$(dirname "$0")/lib.sh"
+
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+# The terminal modes recorded after the end: line mode and echo are on.
+modes_normal() { grep -Eq '(^|[ ;])icanon([ ;]|$)' "$1" && grep -Eq '(^|[ ;])echo([ ;]|$)' "$1"; }
+
+# --- first start: title line, grey desktop, F10, default configuration
+dir=$(make_folder first)
+start_zett "$dir"
+check "title line shows" wait_for "Zettelfix 3.0"
+check "row 1 is the title padded to 80 columns" test "$(screen_row 1)" = " Zettelfix 3.0"
+check "rows 2 to 25 are blank" test -z "$(screen | sed -n '2,25p' | tr -d ' \n')"
+check "rows 2 to 25 are light grey" bash -c "tmux -L $SOCKET capture-pane -t t -p -e -S 1 -E 24 | grep -Eq '(\[|;)(47|48;5;7)(m|;)'"
+keys C-c
+sleep 0.5
+check "Ctrl-C does not end the program" test ! -s "$dir/exit.code"
+keys F10
+check "F10 ends with exit code 0" test "$(wait_exit "$dir")" = 0
+check "ZETT.CFG has 1780 bytes" test "$(stat -c %s "$dir/ZETT.CFG")" = 1780
+check "ZETT.CFG holds LPT1, version 3, top lines 5, graphics mode 5" \
+    test "$(byte_at "$dir/ZETT.CFG" 0)/$(byte_at "$dir/ZETT.CFG" 116)/$(byte_at "$dir/ZETT.CFG" 904)/$(byte_at "$dir/ZETT.CFG" 1776)" = "4/3/5/5"
+check "terminal is back in line mode with echo" modes_normal "$dir/stty.after"
+check "no mouse report echoed into the shell" bash -c "! screen | grep -q '\[<'"
+
+# --- reserved bytes come back unchanged after a run
+python3 - "$dir/ZETT.CFG" <<'PY'
+import sys
+p = sys.argv[1]; b = bytearray(open(p, 'rb').read())
+for i in range(117, 902): b[i] = (i * 7) & 0xFF
+open(p, 'wb').write(b)
+PY
+cp "$dir/ZETT.CFG" "$WORK/before.cfg"
+start_zett "$dir"
+wait_for "Zettelfix 3.0" >/dev/null
+keys F10
+wait_exit "$dir" >/dev/null
+check "bytes 117 to 901 unchanged after a run" cmp -s "$WORK/before.cfg" "$dir/ZETT.CFG"
+
+# --- a ZETT.CFG of 100 bytes is replaced without a message
+head -c 100 /dev/zero > "$dir/ZETT.CFG"
+start_zett "$dir"
+check "short file: program starts" wait_for "Zettelfix 3.0"
+keys F10
+wait_exit "$dir" >/dev/null
+check "short file replaced by a default one" test "$(stat -c %s "$dir/ZETT.CFG")/$(byte_at "$dir/ZETT.CFG" 116)" = "1780/3"
+
+# --- wrong size, wrong version: a console message that stays, exit code 2
+cp "$WORK/before.cfg" "$dir/ZETT.CFG"; printf 'x' >> "$dir/ZETT.CFG"
+start_zett "$dir"
+check "1781 bytes: exit code 2" test "$(wait_exit "$dir")" = 2
+check "1781 bytes: size message readable after the end" wait_for "Fehlerhafte Konfigurationsdatei! Falsche Größe!"
+printf '\x04' | dd of="$dir/ZETT.CFG" bs=1 seek=116 conv=notrunc status=none
+cp "$dir/ZETT.CFG" "$WORK/version.cfg"
+start_zett "$dir"
+check "version 4: exit code 2" test "$(wait_exit "$dir")" = 2
+check "version 4: version message" wait_for "Falsche Versionsnummer der Konfigurationsdatei!"
+check "version 4: file left unchanged" cmp -s "$WORK/version.cfg" "$dir/ZETT.CFG"
+
+# --- SIGTERM gives the terminal back
+dir=$(make_folder term)
+start_zett "$dir"
+wait_for "Zettelfix 3.0" >/dev/null
+pid=$(zett_pid)
+check "zett runs" test -n "$pid"
+kill -TERM "$pid"
+code=$(wait_exit "$dir")
+check "SIGTERM ends the program (exit code $code)" test "$code" != none
+check "after SIGTERM: echo and line mode back" modes_normal "$dir/stty.after"
+
+# --- idle: well under 1 % of a CPU over 10 seconds
+start_zett "$dir"
+wait_for "Zettelfix 3.0" >/dev/null
+pid=$(zett_pid)
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+t0=$(ticks "$pid"); sleep 10; t1=$(ticks "$pid")
+hz=$(getconf CLK_TCK)
+check "idle for 10 s uses well under 1 % CPU ($((t1 - t0)) ticks of $((10 * hz)))" test $(( (t1 - t0) * 400 )) -lt $((10 * hz))
+keys F10
+wait_exit "$dir" >/dev/null
+
+# --- a terminal that is too small, then resized
+start_zett "$dir" 60 20
+check "small terminal: a clear message" wait_for "80 x 25"
+tmux -L "$SOCKET" resize-window -t t -x 80 -y 25
+check "after resizing: the desktop" wait_for "Zettelfix 3.0"
+keys F10
+check "ends normally after a resize" test "$(wait_exit "$dir")" = 0
+
+# --- no terminal at all
+out=$(cd "$dir" && ./zett < /dev/null 2>&1 >/dev/null); code=$?
+check "without a terminal: non-zero exit code" test "$code" -ne 0
+check "without a terminal: a message on standard error" test -n "$out"
+
+finish
