@@ -1,0 +1,45 @@
+// Shared pieces of the data-file builders: reading a source into lines of
+// code page 437 text, reporting a fault with its line number, and writing
+// an output file so that it is either complete or not there at all.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace builders {
+
+// A fault in a source file; line is 1-based (0 when it concerns the file).
+class BuildError : public std::runtime_error {
+public:
+    BuildError(int line, const std::string& message);
+    int line() const { return line_; }
+    const std::string& detail() const { return detail_; }
+
+private:
+    int line_;
+    std::string detail_;
+};
+
+// One source line: its number and its text in code page 437.
+struct SourceLine {
+    int number;
+    std::string text;
+};
+
+// Splits UTF-8 source text into lines (LF or CR LF) and converts each to
+// code page 437. A character the code page cannot hold is a BuildError.
+std::vector<SourceLine> SplitSource(std::string_view utf8);
+
+// Without trailing blanks (only code 32: glyphs below 20h are text here).
+std::string TrimBlanksRight(std::string_view s);
+
+// The whole file as bytes; throws BuildError (line 0) when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+// Writes the files under temporary names beside them and renames them into
+// place only when every one was written completely. On failure nothing of
+// the new contents is left behind and an error is thrown.
+void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files);
+
+}  // namespace builders
