@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "config/programdir.h"
+#include "letter/dates.h"
 #include "platform/clock.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
@@ -46,6 +47,7 @@ bool TempProgramDir::exists(const std::string& name) const { return fs::exists(p
 void ResetProgramState() {
     platform::resetIoResult();
     platform::resetExitChain();
+    ResetDates();
 }
 
 void HeadlessTest::SetUp() {
