@@ -6,4 +6,3 @@
 
 __attribute__((weak)) void ShowHelp(int32_t) {}
 __attribute__((weak)) void ErrorBox(std::string_view) {}
-__attribute__((weak)) void InitDates() {}

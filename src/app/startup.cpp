@@ -8,11 +8,7 @@
 #include "tui/mouse.h"
 #include "tui/screen.h"
 #include "tui/videosetup.h"
-#if __has_include("letter/dates.h")
 #include "letter/dates.h"
-#else
-void InitDates();
-#endif
 #include "util/textutil.h"
 
 const char* const kTitleLine =
