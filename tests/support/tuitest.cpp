@@ -1,0 +1,68 @@
+#include "tuitest.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "config/catalogue.h"
+#include "config/lastioresult.h"
+#include "platform/machine.h"
+#include "tui/keyboard.h"
+#include "tui/lineeditor.h"
+#include "tui/mouse.h"
+#include "tui/picklist.h"
+#include "tui/screen.h"
+#include "tui/videosetup.h"
+
+namespace {
+// The colour table of a colour screen as a new configuration holds it.
+constexpr uint8_t kColourTable[20] = {0x0F, 0x07, 0x0F, 0x05, 0x05, 0x00, 0x0E, 0x0F, 0x09, 0x00,
+                                      0x10, 0x70, 0x70, 0x70, 0x70, 0x0C, 0x0A, 0x0D, 0x0F, 0x0B};
+}  // namespace
+
+void TuiTest::SetUp() {
+    HeadlessTest::SetUp();
+    ResetKeyboard();
+    ResetMouse();
+    ResetScreen();
+    ResetVideoSetup();
+    ResetCatalogue();
+    ResetLineEditor();
+    ResetPickLists();
+    LastIoResult = 0;
+    QueryVideoState();
+    std::memcpy(ActiveColours, kColourTable, sizeof ActiveColours);
+    dir->install("ZETT.MSG");
+    LoadCatalogue("ZETT");
+    InitMouse();
+    SetUpPointer();
+    PushBackground(KeyLineBackground);
+    // A pattern, so that a cell a window fails to restore shows.
+    uint8_t* screen = platform::screenMemory();
+    for (std::size_t i = 0; i < platform::screenMemorySize(); i += 2) {
+        screen[i] = static_cast<uint8_t>('a' + (i / 2) % 26);
+        screen[i + 1] = static_cast<uint8_t>(0x17 + (i / 2) % 3);
+    }
+}
+
+void TuiTest::TearDown() {
+    ResetCatalogue();
+    ResetLineEditor();
+    ResetPickLists();
+    HeadlessTest::TearDown();
+}
+
+uint16_t TuiTest::NextKeyWord() {
+    uint8_t c = GetKey();
+    return c ? c : static_cast<uint16_t>(GetKey() << 8);
+}
+
+std::vector<uint8_t> TuiTest::ScreenBytes() const {
+    const uint8_t* s = platform::screenMemory();
+    return std::vector<uint8_t>(s, s + platform::screenMemorySize());
+}
+
+int TuiTest::OpenFileCount() {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}

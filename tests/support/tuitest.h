@@ -1,0 +1,22 @@
+// A fixture for tests of the dialog elements (boxes, line editor, pick
+// lists, help): a headless machine with the screen, keyboard, mouse and
+// catalogue modules started as at program start, the colour table in use,
+// the program's ZETT.MSG loaded and the screen filled with a pattern.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "testenv.h"
+
+class TuiTest : public HeadlessTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The next key word read through GetKey (extended keys whole).
+    uint16_t NextKeyWord();
+    // The whole screen memory (characters and attributes).
+    std::vector<uint8_t> ScreenBytes() const;
+    // Open file descriptors of the test process.
+    static int OpenFileCount();
+};
