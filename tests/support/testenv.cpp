@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "cardfile/cardfile.h"
+#include "config/lastioresult.h"
 #include "config/programdir.h"
 #include "letter/dates.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
@@ -48,6 +51,9 @@ void ResetProgramState() {
     platform::resetIoResult();
     platform::resetExitChain();
     ResetDates();
+    ResetCardFile();
+    LastIoResult = 0;
+    platform::setDurableStepHook(nullptr);
 }
 
 void HeadlessTest::SetUp() {

@@ -1,0 +1,60 @@
+// The card file: the letter records of ZETT.KE3 and their date-ordered
+// index ZETT.KI3, worked through one record buffer and the current index
+// position.
+//
+// Every operation stores its file result in LastIoResult (0 = success); none
+// shows a message. The index is never changed in place: a store or a
+// removal writes the whole new index beside it and renames it over
+// ZETT.KI3, so that after a crash at any moment the index is either the old
+// or the new one. A new data record is written and forced to the disk
+// before an index entry refers to it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cardfile/letterrecord.h"
+#include "platform/files.h"
+
+struct CardFile {
+    uint8_t opened = 0;       // 1 from creation until closed
+    LetterRecord record{};    // the current card
+    platform::DosFile data;   // ZETT.KE3, records of 6113 bytes
+    platform::DosFile index;  // ZETT.KI3, entries of 8 bytes; its position is the current one
+    IndexEntry entry{};       // the entry last read or written
+    std::string indexName;    // ZETT.KI3 and the file the new index is written to first
+    std::string newIndexName;
+};
+
+// The program's one card file, opened by the letter list screen.
+extern CardFile* Cards;
+
+// Opens ProgramDir + base name (at most 64 characters) + ".KE3" and ".KI3".
+// Both files are created empty when the data file is missing; a missing
+// index next to an existing data file is rebuilt from the data file (every
+// whole record, in date order). After another error both files are closed
+// and opened is 0. The object is returned in every case.
+CardFile* OpenCardFile(std::string_view baseName);
+// Closes both files and sets opened to 0; frees the object (and sets the
+// pointer to null) when freeObject is set.
+void CloseCardFile(CardFile*& cards, bool freeObject);
+// Number of whole entries in the index.
+int32_t EntryCount(CardFile& cards);
+// Sets the index position to entry n (0-based).
+void SeekEntry(CardFile& cards, int32_t n);
+// Reads the entry at the index position (the position advances by one) and
+// its data record into the record buffer; true when both reads succeeded.
+// The buffer is left unchanged otherwise. String lengths above their
+// capacity are cut to it.
+bool ReadEntry(CardFile& cards);
+// As new: appends the record buffer to the data file and inserts its entry
+// behind all entries of the same date. In place: writes the buffer over the
+// record of the entry that ReadEntry read last.
+void StoreRecord(CardFile& cards, bool asNew);
+// Removes the entry at the index position; its data record stays.
+void RemoveEntry(CardFile& cards);
+// An empty letter of kind 1 dated today in the record buffer.
+void ClearRecord(CardFile& cards);
+
+// Closes and frees Cards (for tests).
+void ResetCardFile();

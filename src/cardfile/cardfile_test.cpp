@@ -1,0 +1,326 @@
+#include "cardfile/cardfile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "cardfile/testcards.h"
+#include "config/lastioresult.h"
+#include "letter/dates.h"
+#include "platform/clock.h"
+#include "testenv.h"
+
+namespace {
+
+#define EXPECT_SAME(actual, ...) EXPECT_TRUE(SameBytes(actual, __VA_ARGS__))
+
+void Fill(LetterRecord& r, const HandCard& c) {
+    r.date.set(c.date);
+    r.recipient = c.recipient;
+    r.attention = c.attention;
+    r.fax = c.fax;
+    r.phone = c.phone;
+    r.pages = c.pages;
+    for (std::size_t k = 0; k < c.lines.size(); ++k) r.lines[k] = c.lines[k];
+    r.kind = c.kind;
+    r.street = c.street;
+    r.city = c.city;
+}
+
+HandCard Card(const std::string& recipient, int32_t date, uint8_t kind = 1) {
+    HandCard c;
+    c.date = date;
+    c.recipient = recipient;
+    c.attention = "z.Hd. " + recipient;
+    c.fax = "0221 12345";
+    c.phone = "0221 12346";
+    c.pages = "2";
+    c.street = "Hauptstra\xE1" "e 1";
+    c.city = "50667 K\x94ln";
+    c.lines = {"Sehr geehrte Damen und Herren,", "", "anbei " + recipient + "."};
+    c.kind = kind;
+    return c;
+}
+
+class CardFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        platform::setFixedDate(1994, 3, 5);
+    }
+    void TearDown() override {
+        ResetProgramState();
+        platform::setFixedDate(0, 0, 0);
+    }
+    void Open() {
+        Cards = OpenCardFile("ZETT");
+        ASSERT_EQ(LastIoResult, 0);
+        ASSERT_EQ(Cards->opened, 1);
+    }
+    void StoreNew(const HandCard& c) {
+        ClearRecord(*Cards);
+        Fill(Cards->record, c);
+        StoreRecord(*Cards, true);
+        EXPECT_EQ(LastIoResult, 0) << c.recipient;
+    }
+    // The recipients in index order, read through the card file.
+    std::vector<std::string> Recipients() {
+        std::vector<std::string> out;
+        int32_t n = EntryCount(*Cards);
+        SeekEntry(*Cards, 0);
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_TRUE(ReadEntry(*Cards)) << i;
+            out.push_back(Cards->record.recipient.str());
+        }
+        return out;
+    }
+    std::string KE3() { return dir.read("ZETT.KE3"); }
+    std::string KI3() { return dir.read("ZETT.KI3"); }
+
+    TempProgramDir dir;
+    const DayNumber today = DayNumberOf(5, 3, 1994);
+};
+
+TEST_F(CardFileTest, AFreshCardFileIsEmpty) {
+    Open();
+    EXPECT_TRUE(dir.exists("ZETT.KE3"));
+    EXPECT_TRUE(dir.exists("ZETT.KI3"));
+    EXPECT_EQ(EntryCount(*Cards), 0);
+    Fill(Cards->record, Card("Vorher", 5));
+    SeekEntry(*Cards, 0);
+    EXPECT_FALSE(ReadEntry(*Cards));
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_EQ(Cards->record.recipient.str(), "Vorher");  // buffer unchanged
+    CloseCardFile(Cards, true);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(Cards, nullptr);
+    EXPECT_SAME(KE3(), "");
+    EXPECT_SAME(KI3(), "");
+}
+
+TEST_F(CardFileTest, ClearRecordPreparesAnEmptyLetterOfToday) {
+    Open();
+    Fill(Cards->record, Card("Alt", 7, 4));
+    ClearRecord(*Cards);
+    EXPECT_EQ(Cards->record.date.get(), today);
+    EXPECT_EQ(Cards->record.kind, 1);
+    HandCard empty;
+    empty.date = today;
+    EXPECT_SAME(std::string(reinterpret_cast<const char*>(&Cards->record), sizeof(LetterRecord)), HandRecord(empty));
+}
+
+TEST_F(CardFileTest, NewCardsMatchHandBuiltFilesAndGoInDateOrder) {
+    Open();
+    const HandCard a = Card("A heute", today), b = Card("B gestern", today - 1), c = Card("C heute", today),
+                   d = Card("D frueh", 10, 3), e = Card("E morgen", today + 1, 6), f = Card("F heute", today);
+    for (const HandCard* x : {&a, &b, &c, &d, &e, &f}) StoreNew(*x);
+    EXPECT_SAME(KE3(), HandRecord(a) + HandRecord(b) + HandRecord(c) + HandRecord(d) + HandRecord(e) + HandRecord(f));
+    // Today's new cards go behind the earlier ones of today; the earliest becomes entry 0.
+    EXPECT_SAME(KI3(), HandIndex({{3, 10}, {1, today - 1}, {0, today}, {2, today}, {5, today}, {4, today + 1}}));
+    EXPECT_EQ(Recipients(), (std::vector<std::string>{"D frueh", "B gestern", "A heute", "C heute", "F heute", "E morgen"}));
+    EXPECT_FALSE(dir.exists("ZETT.KI$"));
+}
+
+class StoredCards : public CardFileTest {
+protected:
+    void SetUp() override {
+        CardFileTest::SetUp();
+        Open();
+        for (int i = 0; i < 4; ++i) cards.push_back(Card("Karte " + std::to_string(i), today - 10 + 3 * i));
+        for (const HandCard& c : cards) StoreNew(c);
+        ASSERT_EQ(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {2, today - 4}, {3, today - 1}}));
+    }
+    std::string Records() {
+        std::string s;
+        for (const HandCard& c : cards) s += HandRecord(c);
+        return s;
+    }
+    std::vector<HandCard> cards;
+};
+
+TEST_F(StoredCards, AChangedTextIsRewrittenInPlace) {
+    SeekEntry(*Cards, 2);
+    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_EQ(Cards->record.recipient.str(), "Karte 2");
+    cards[2].lines = {"Ganz neuer und l\x84ngerer Text der Karte,", "zweite Zeile", "dritte und letzte Zeile"};
+    cards[2].recipient = "Karte 2 ge\x84ndert";
+    Fill(Cards->record, cards[2]);
+    const std::string indexBefore = KI3();
+    StoreRecord(*Cards, false);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_SAME(KE3(), Records());
+    EXPECT_SAME(KI3(), indexBefore);
+    // The position is where ReadEntry left it.
+    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_EQ(Cards->record.recipient.str(), "Karte 3");
+}
+
+TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {
+    SeekEntry(*Cards, 0);
+    ASSERT_TRUE(ReadEntry(*Cards));
+    cards[0].date = today + 20;
+    Cards->record.date.set(today + 20);
+    SeekEntry(*Cards, 0);
+    RemoveEntry(*Cards);
+    EXPECT_EQ(LastIoResult, 0);
+    StoreRecord(*Cards, true);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(KE3().size(), 5u * 6113);
+    HandCard old = Card("Karte 0", today - 10);
+    EXPECT_SAME(KE3(), HandRecord(old) + HandRecord(cards[1]) + HandRecord(cards[2]) + HandRecord(cards[3]) +
+                         HandRecord(cards[0]));
+    EXPECT_SAME(KI3(), HandIndex({{1, today - 7}, {2, today - 4}, {3, today - 1}, {4, today + 20}}));
+}
+
+TEST_F(StoredCards, RemovalsShortenTheIndexAndKeepTheData) {
+    const std::string data = KE3();
+    SeekEntry(*Cards, 3);  // the last entry
+    RemoveEntry(*Cards);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {2, today - 4}}));
+    SeekEntry(*Cards, 1);  // in the middle
+    RemoveEntry(*Cards);
+    EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {2, today - 4}}));
+    SeekEntry(*Cards, 0);
+    RemoveEntry(*Cards);
+    EXPECT_SAME(KI3(), HandIndex({{2, today - 4}}));
+    SeekEntry(*Cards, 0);  // entry 0 of a one-entry index
+    RemoveEntry(*Cards);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_SAME(KI3(), "");
+    SeekEntry(*Cards, 0);  // nothing left to remove
+    RemoveEntry(*Cards);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_SAME(KI3(), "");
+    EXPECT_SAME(KE3(), data);
+    EXPECT_EQ(EntryCount(*Cards), 0);
+}
+
+TEST_F(StoredCards, PositionsPastTheEndAreRefused) {
+    const std::string data = KE3(), index = KI3();
+    SeekEntry(*Cards, 4);
+    RemoveEntry(*Cards);
+    EXPECT_EQ(LastIoResult, 100);
+    SeekEntry(*Cards, 0);  // no ReadEntry before: nothing to store in place
+    StoreRecord(*Cards, false);
+    EXPECT_EQ(LastIoResult, 100);
+    SeekEntry(*Cards, -1);
+    EXPECT_NE(LastIoResult, 0);
+    EXPECT_SAME(KE3(), data);
+    EXPECT_SAME(KI3(), index);
+}
+
+TEST_F(StoredCards, CardsSurviveClosingAndOpeningAgain) {
+    CloseCardFile(Cards, false);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(Cards->opened, 0);
+    CloseCardFile(Cards, true);
+    Open();
+    EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2", "Karte 3"}));
+    SeekEntry(*Cards, 1);
+    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_SAME(std::string(reinterpret_cast<const char*>(&Cards->record), sizeof(LetterRecord)), HandRecord(cards[1]));
+}
+
+TEST_F(CardFileTest, AMissingIndexIsRebuiltFromTheData) {
+    const HandCard a = Card("A", 300), b = Card("B", 100), c = Card("C", 300), d = Card("D", 200);
+    const std::string data = HandRecord(a) + HandRecord(b) + HandRecord(c) + HandRecord(d) + "partial";
+    dir.write("ZETT.KE3", data);
+    Open();
+    EXPECT_SAME(KE3(), data);  // never emptied
+    EXPECT_SAME(KI3(), HandIndex({{1, 100}, {3, 200}, {0, 300}, {2, 300}}));
+    EXPECT_EQ(Recipients(), (std::vector<std::string>{"B", "D", "A", "C"}));
+}
+
+TEST_F(CardFileTest, AMissingDataFileStartsBothFilesEmpty) {
+    dir.write("ZETT.KI3", HandIndex({{0, 5}, {1, 6}}));
+    Open();
+    EXPECT_EQ(EntryCount(*Cards), 0);
+    EXPECT_SAME(KE3(), "");
+    EXPECT_SAME(KI3(), "");
+}
+
+TEST_F(CardFileTest, FilesNamedInLowerCaseAreFoundAndKeepTheirNames) {
+    dir.write("zett.ke3", HandRecord(Card("Klein", 50)));
+    dir.write("zett.ki3", HandIndex({{0, 50}}));
+    Open();
+    StoreNew(Card("Neu", 40));
+    EXPECT_FALSE(dir.exists("ZETT.KI3"));
+    EXPECT_FALSE(dir.exists("ZETT.KE3"));
+    EXPECT_SAME(dir.read("zett.ki3"), HandIndex({{1, 40}, {0, 50}}));
+    EXPECT_EQ(Recipients(), (std::vector<std::string>{"Neu", "Klein"}));
+}
+
+TEST_F(CardFileTest, AnotherOpenErrorClosesBothFiles) {
+    mkdir(dir.file("ZETT.KE3").c_str(), 0755);
+    Cards = OpenCardFile("ZETT");
+    EXPECT_EQ(LastIoResult, 5);
+    EXPECT_EQ(Cards->opened, 0);
+    EXPECT_FALSE(ReadEntry(*Cards));
+    EXPECT_EQ(LastIoResult, 103);
+    ClearRecord(*Cards);
+    StoreRecord(*Cards, true);  // fails, and creates nothing
+    EXPECT_EQ(LastIoResult, 103);
+    EXPECT_FALSE(dir.exists("ZETT.KI3"));
+    EXPECT_FALSE(dir.exists("ZETT.KI$"));
+}
+
+// Damaged files: reads that cannot be served fail, nothing else goes wrong,
+// and reading writes nothing.
+TEST_F(CardFileTest, DamagedFilesAreReadWithoutHarm) {
+    HandCard longStrings = Card("Lang", 100);
+    std::string bad = HandRecord(longStrings);
+    bad[4] = static_cast<char>(200);         // recipient length above 50
+    bad[259 + 81 * 70] = static_cast<char>(255);  // last line length above 80
+    bad[6010] = 9;                            // kind outside 1..6
+    std::string data = HandRecord(Card("Gut", 50)) + bad + std::string(1000, 'x');  // ends inside a record
+    std::string index = HandIndex({{0, 50}, {1, 100}, {7, 200}, {2, 300}, {-3, 400}}) + "abc";
+    dir.write("ZETT.KE3", data);
+    dir.write("ZETT.KI3", index);
+    Open();
+    EXPECT_EQ(EntryCount(*Cards), 5);
+    SeekEntry(*Cards, 0);
+    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_EQ(Cards->record.recipient.str(), "Gut");
+    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_EQ(Cards->record.recipient.len, 50);
+    EXPECT_EQ(Cards->record.lines[70].len, 80);
+    EXPECT_EQ(Cards->record.kind, 9);
+    EXPECT_FALSE(ReadEntry(*Cards));  // record 7: past the end of the data
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_EQ(Cards->record.kind, 9);  // buffer unchanged
+    EXPECT_FALSE(ReadEntry(*Cards));  // record 2: the data file ends inside it
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_FALSE(ReadEntry(*Cards));  // a negative record number
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_FALSE(ReadEntry(*Cards));  // the three bytes after the last entry
+    EXPECT_EQ(LastIoResult, 100);
+    // A store in place behind a failed read touches nothing.
+    SeekEntry(*Cards, 2);
+    EXPECT_FALSE(ReadEntry(*Cards));
+    StoreRecord(*Cards, false);
+    EXPECT_EQ(LastIoResult, 100);
+    CloseCardFile(Cards, true);
+    EXPECT_SAME(KE3(), data);
+    EXPECT_SAME(KI3(), index);
+}
+
+TEST_F(CardFileTest, AStoreOnDamagedFilesKeepsThemUsable) {
+    std::string data = HandRecord(Card("Gut", 50)) + std::string(1000, 'x');
+    dir.write("ZETT.KE3", data);
+    dir.write("ZETT.KI3", HandIndex({{0, 50}}) + "abc");
+    Open();
+    StoreNew(Card("Neu", 60));
+    // The new record takes the place of the broken tail; the index is whole again.
+    EXPECT_SAME(KE3(), HandRecord(Card("Gut", 50)) + HandRecord(Card("Neu", 60)));
+    EXPECT_SAME(KI3(), HandIndex({{0, 50}, {1, 60}}));
+}
+
+TEST_F(CardFileTest, TheBaseNameIsCutTo64Characters) {
+    Cards = OpenCardFile(std::string(70, 'A'));
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_TRUE(dir.exists(std::string(64, 'A') + ".KE3"));
+    EXPECT_TRUE(dir.exists(std::string(64, 'A') + ".KI3"));
+}
+
+}  // namespace
