@@ -1,0 +1,235 @@
+#include "tui/lineeditor.h"
+
+#include <algorithm>
+
+#include "config/catalogue.h"
+#include "tui/keyboard.h"
+#include "tui/mouse.h"
+#include "tui/screen.h"
+#include "tui/videosetup.h"
+
+bool InsertMode = true;
+bool AllowPastEnd = false;
+bool WrapSignal = false;
+CharSet EditorExitChars;
+CharSet EditorExitScans;
+
+namespace {
+
+constexpr uint8_t kCtrlA = 1, kCtrlF = 6, kCtrlG = 7, kBackspace = 8, kEnter = 13, kCtrlQ = 17, kCtrlT = 20,
+                  kCtrlY = 25, kEsc = 27;
+constexpr int kInsertMessage = 398;
+constexpr uint8_t kIndicatorColumn = 76;
+
+const CharSet kWordDelimiters = CharSet::of(" $'()*+,-./;<>[]^");
+
+bool Punctuation(uint8_t c) { return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96); }
+
+void ShowInsertIndicator() {
+    OpenWindow(kIndicatorColumn, ScreenRows, 80, ScreenRows, 4);
+    PushBackground(BoxBackground);
+    WriteText(kIndicatorColumn, ScreenRows, " " + Message(kInsertMessage) + " ");
+    PopBackground();
+}
+
+void RemoveInsertIndicator() { CloseWindow(); }
+
+// The text cut or padded with blanks to exactly width characters.
+void FitToWidth(std::string& text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    text.append(width - text.size(), ' ');
+}
+
+// Reads the second key of Ctrl-Q in the small "^Q" box at the top left.
+uint8_t ReadPrefixKey() {
+    uint8_t saved = TextColour;
+    TextColour = SelectionColour;
+    OpenWindow(1, 1, 6, 3, 4);
+    WriteText(3, 2, "^Q");
+    uint8_t k = GetKey();
+    // An extended key is consumed whole, so that its code is not typed.
+    if (k == 0) GetKey();
+    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 32);
+    CloseWindow();
+    TextColour = saved;
+    return k;
+}
+
+// The editing state of one call.
+struct Field {
+    uint8_t x, y, width;
+    std::string& text;
+    int cursor;
+    int pending = -1;  // result waiting to become the key; -1 none
+
+    char at(int column) const { return text[static_cast<std::size_t>(column - 1)]; }
+    bool insideText(int column) const { return column >= 1 && column <= static_cast<int>(text.size()); }
+    void deleteAt(int column) {
+        text.erase(static_cast<std::size_t>(column - 1), 1);
+        text += ' ';
+    }
+    void stepRight() {
+        if (cursor < width) ++cursor;
+        else if (AllowPastEnd) cursor = width + 1;
+    }
+    void draw() {
+        if (x + cursor - 1 >= 1) SetCursorPos(static_cast<uint8_t>(x + cursor - 1), y);
+        WriteText(x, y, std::string_view(text).substr(0, width));
+    }
+
+    void click() {
+        MouseClicked = false;
+        int column = PointerColumn(), row = PointerRow();
+        bool beside = column < x || column >= x + width;
+        if (row != y || (beside && EditorExitScans.has(MouseClickKey))) {
+            pending = MouseClickKey;
+            ClickColumn = static_cast<uint8_t>(column);
+            ClickRow = static_cast<uint8_t>(row);
+        } else if (!beside) {
+            cursor = column - x + 1;
+        } else if (column >= x + width && AllowPastEnd) {
+            cursor = width + 1;
+        }
+    }
+
+    void extendedKey(uint8_t code) {
+        if (EditorExitScans.has(code)) {
+            pending = code;
+            return;
+        }
+        switch (code) {
+        case Scan::Right:
+            if (cursor < width || AllowPastEnd) ++cursor;
+            break;
+        case Scan::Left:
+            if (cursor > 1) --cursor;
+            break;
+        case Scan::Home: cursor = 1; break;
+        case Scan::End:
+            cursor = width;
+            while (at(cursor) == ' ' && cursor > 1) --cursor;
+            if (cursor < width) ++cursor;
+            break;
+        case Scan::Ins:
+            InsertMode = !InsertMode;
+            if (InsertMode) ShowInsertIndicator();
+            else RemoveInsertIndicator();
+            break;
+        case Scan::Del: deleteAt(cursor); break;
+        default: break;
+        }
+    }
+
+    void deleteWord() {
+        if (at(cursor) == ' ') {
+            while (insideText(cursor) && at(cursor) == ' ') text.erase(static_cast<std::size_t>(cursor - 1), 1);
+        } else {
+            while (insideText(cursor) && !kWordDelimiters.has(static_cast<uint8_t>(at(cursor))))
+                text.erase(static_cast<std::size_t>(cursor - 1), 1);
+            if (insideText(cursor)) text.erase(static_cast<std::size_t>(cursor - 1), 1);
+        }
+        FitToWidth(text, width);
+    }
+
+    void controlKey(uint8_t k, const std::string& original) {
+        switch (k) {
+        case kCtrlA:
+            if (cursor > 1) --cursor;
+            while (cursor > 1 && at(cursor - 1) != ' ') --cursor;
+            break;
+        case kCtrlF:
+            while (cursor < width && at(cursor) != ' ') ++cursor;
+            while (cursor < width && (at(cursor) == ' ' || Punctuation(static_cast<uint8_t>(at(cursor))))) ++cursor;
+            break;
+        case kCtrlG: deleteAt(cursor); break;
+        case kBackspace:
+            if (cursor > 1) {
+                deleteAt(cursor - 1);
+                --cursor;
+            } else if (EditorExitChars.has(kBackspace)) {
+                cursor = 0;
+            }
+            break;
+        case kCtrlQ:
+            switch (ReadPrefixKey()) {
+            case 'L':
+                text = original;
+                FitToWidth(text, width);
+                break;
+            case 'Y':
+                std::fill(text.begin() + (cursor - 1), text.end(), ' ');
+                break;
+            default: break;
+            }
+            break;
+        case kCtrlT: deleteWord(); break;
+        case kCtrlY:
+            text.assign(width, ' ');
+            cursor = 1;
+            break;
+        default: break;
+        }
+    }
+
+    void type(uint8_t k) {
+        if (InsertMode) {
+            if (text.back() == ' ') {
+                text.pop_back();
+            } else if (WrapSignal) {
+                pending = kWrapKey;
+            } else {
+                Beep();
+                return;
+            }
+            text.insert(text.begin() + (cursor - 1), static_cast<char>(k));
+        } else {
+            text[static_cast<std::size_t>(cursor - 1)] = static_cast<char>(k);
+        }
+        stepRight();
+    }
+};
+
+}  // namespace
+
+void EditLine(uint8_t x, uint8_t y, uint8_t width, const CharSet& allowed, std::string& text, uint8_t& key,
+              uint8_t& cursor) {
+    if (width == 0) return;
+    if (InsertMode) ShowInsertIndicator();
+    const std::string original = text;
+    SetCursorShape(1);
+    Field f{x, y, width, text, std::clamp<int>(cursor, 1, width)};
+    FitToWidth(text, width);
+    f.draw();
+    uint8_t k = key;
+    bool done = false;
+    while (!done) {
+        IdleWait();
+        bool keyRead = false;
+        if (MouseClicked) {
+            f.click();
+        } else {
+            keyRead = true;
+            k = GetKey();
+            if (k == 0 && KeyWaiting()) f.extendedKey(GetKey());
+            if (k != kEnter && k != kEsc) f.controlKey(k, original);
+            if (allowed.has(k) && f.cursor >= 1 && f.cursor <= width) f.type(k);
+        }
+        f.draw();
+        // Only a key read in this turn can end editing by itself: a click
+        // leaves the key of an earlier turn (or the caller's) in place.
+        done = (keyRead && (k == kEnter || k == kEsc || EditorExitChars.has(k))) || f.pending >= 0 ||
+               f.cursor > width || f.cursor == 0;
+    }
+    key = f.pending >= 0 ? static_cast<uint8_t>(f.pending) : k;
+    cursor = static_cast<uint8_t>(f.cursor);
+    if (InsertMode) RemoveInsertIndicator();
+    SetCursorShape(0);
+}
+
+void ResetLineEditor() {
+    InsertMode = true;
+    AllowPastEnd = false;
+    WrapSignal = false;
+    EditorExitChars.clear();
+    EditorExitScans.clear();
+}

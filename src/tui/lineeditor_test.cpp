@@ -1,0 +1,239 @@
+#include "tui/lineeditor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/machine.h"
+#include "tuitest.h"
+#include "tui/keyboard.h"
+#include "tui/mouse.h"
+#include "tui/screen.h"
+
+using platform::screenText;
+
+namespace {
+
+constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBackspace = 0x0E08, kCtrlA = 0x1E01, kCtrlF = 0x2106,
+                   kCtrlG = 0x2207, kCtrlQ = 0x1011, kCtrlT = 0x1414, kCtrlY = 0x1519, kHome = 0x4700,
+                   kEnd = 0x4F00, kLeft = 0x4B00, kRight = 0x4D00, kIns = 0x5200, kDel = 0x5300, kUp = 0x4800,
+                   kF10 = 0x4400;
+
+uint16_t Char(char c) { return static_cast<uint8_t>(c); }
+
+struct Result {
+    std::string text;
+    uint8_t key;
+    uint8_t cursor;
+};
+
+}  // namespace
+
+class LineEditorTest : public TuiTest {
+protected:
+    const CharSet printable = CharSet::range(32, 255);
+
+    // Edits text in a field at (10, 5) after the scripted keys.
+    Result Edit(std::string text, uint8_t width, uint8_t cursor, std::initializer_list<uint16_t> keys) {
+        for (uint16_t k : keys) machine->key(k);
+        uint8_t key = 0;
+        EditLine(10, 5, width, printable, text, key, cursor);
+        return {text, key, cursor};
+    }
+    static std::string Pad(std::string s, std::size_t width) { return s.append(width - s.size(), ' '); }
+};
+
+TEST_F(LineEditorTest, MovingKeys) {
+    struct Case {
+        const char* what;
+        std::string text;
+        uint8_t width, cursor;
+        std::initializer_list<uint16_t> keys;
+        uint8_t expected;
+    } cases[] = {
+        {"End after three letters", "abc", 10, 1, {kEnd, kEnter}, 4},
+        {"End in a full field", "abcdefghij", 10, 1, {kEnd, kEnter}, 10},
+        {"End in an empty field", "", 10, 5, {kEnd, kEnter}, 2},
+        {"Home", "abc", 10, 3, {kHome, kEnter}, 1},
+        {"Left stops in column 1", "abc", 10, 2, {kLeft, kLeft, kEnter}, 1},
+        {"Right stops at the width", "abc", 4, 3, {kRight, kRight, kEnter}, 4},
+        {"cursor beyond the width is put on it", "abc", 5, 9, {kEnter}, 5},
+        {"Ctrl-F to the next word", "one, two three", 20, 1, {kCtrlF, kEnter}, 6},
+        {"Ctrl-F twice", "one, two three", 20, 1, {kCtrlF, kCtrlF, kEnter}, 10},
+        {"Ctrl-A to the word start", "one two three", 20, 11, {kCtrlA, kEnter}, 9},
+        {"Ctrl-A twice", "one two three", 20, 11, {kCtrlA, kCtrlA, kEnter}, 5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Edit(c.text, c.width, c.cursor, c.keys).cursor, c.expected) << c.what;
+}
+
+TEST_F(LineEditorTest, EditingKeys) {
+    struct Case {
+        const char* what;
+        std::string text;
+        uint8_t width, cursor;
+        std::initializer_list<uint16_t> keys;
+        std::string expected;
+    } cases[] = {
+        {"a short text is padded", "ab", 6, 1, {kEnter}, "ab    "},
+        {"a long text is cut", "abcdefgh", 4, 1, {kEnter}, "abcd"},
+        {"typing inserts", "abc", 6, 2, {Char('X'), kEnter}, "aXbc  "},
+        {"Ctrl-T deletes the word and its delimiter", "foo.bar baz", 15, 1, {kCtrlT, kEnter}, "bar baz        "},
+        {"Ctrl-T on blanks deletes the blanks", "foo   bar", 12, 4, {kCtrlT, kEnter}, "foobar      "},
+        {"Ctrl-T in a word deletes its rest", "foobar baz", 12, 4, {kCtrlT, kEnter}, "foobaz      "},
+        {"Ctrl-G deletes at the cursor", "abc", 5, 2, {kCtrlG, kEnter}, "ac   "},
+        {"Del deletes at the cursor", "abc", 5, 1, {kDel, kEnter}, "bc   "},
+        {"Backspace deletes before the cursor", "abc", 5, 3, {kBackspace, kEnter}, "ac   "},
+        {"Backspace in column 1 does nothing", "abc", 5, 1, {kBackspace, kEnter}, "abc  "},
+        {"Ctrl-Y blanks everything", "abc", 5, 3, {kCtrlY, Char('Z'), kEnter}, "Z    "},
+        {"Ctrl-Q Y blanks from the cursor", "abcdef", 8, 3, {kCtrlQ, Char('y'), kEnter}, "ab      "},
+        {"Ctrl-Q L brings back the text of the start", "abcdef", 8, 1,
+         {kDel, kDel, Char('x'), kCtrlQ, Char('L'), kEnter}, "abcdef  "},
+        {"Ctrl-Q with another key does nothing", "abc", 4, 1, {kCtrlQ, Char('k'), kEnter}, "abc "},
+        {"Ctrl-Q with an extended key types nothing", "abc", 4, 1, {kCtrlQ, kUp, kEnter}, "abc "},
+        {"a full field refuses a character", "abcd", 4, 2, {Char('X'), kEnter}, "abcd"},
+        {"overwrite mode replaces", "abcd", 4, 2, {kIns, Char('X'), Char('Y'), kEnter}, "aXYd"},
+        {"characters outside the set are ignored", "ab", 3, 1, {0x0F09, kEnter}, "ab "},
+        {"Esc keeps the edits", "ab", 3, 1, {Char('c'), kEsc}, "cab"},
+    };
+    for (const Case& c : cases) {
+        InsertMode = true;
+        EXPECT_EQ(Edit(c.text, c.width, c.cursor, c.keys).text, c.expected) << c.what;
+    }
+}
+
+TEST_F(LineEditorTest, FullFieldBeepsInInsertMode) {
+    int bells = machine->bells;
+    Result r = Edit("abcd", 4, 1, {Char('X'), kEnter});
+    EXPECT_EQ(r.text, "abcd");
+    EXPECT_EQ(machine->bells - bells, 1);
+}
+
+TEST_F(LineEditorTest, EndingKeysAndCursorEdges) {
+    Result r = Edit("ab", 5, 1, {kEsc});
+    EXPECT_EQ(r.key, 27);
+
+    // Backspace in column 1 ends editing when 8 is an exit character.
+    EditorExitChars = {8};
+    r = Edit("abc", 5, 1, {kBackspace});
+    EXPECT_EQ(r.cursor, 0);
+    EXPECT_EQ(r.key, 8);
+    EditorExitChars = {'+'};
+    r = Edit("abc", 5, 2, {Char('+')});
+    EXPECT_EQ(r.key, '+');
+    EditorExitChars.clear();
+
+    EditorExitScans = {Scan::Up, Scan::F10};
+    EXPECT_EQ(Edit("abc", 5, 2, {kUp}).key, Scan::Up);
+    EXPECT_EQ(Edit("abc", 5, 2, {kF10}).key, Scan::F10);
+    EditorExitScans.clear();
+    // Without the exit set F10 is an ignored extended key.
+    EXPECT_EQ(Edit("abc", 5, 2, {kF10, kEnter}).key, 13);
+
+    // Typing in the last column with AllowPastEnd types and ends there.
+    AllowPastEnd = true;
+    r = Edit("abc", 5, 5, {Char('Q')});
+    EXPECT_EQ(r.cursor, 6);
+    EXPECT_EQ(r.key, 'Q');
+    EXPECT_EQ(r.text, "abc Q");
+    r = Edit("abc", 5, 5, {kRight});
+    EXPECT_EQ(r.cursor, 6);
+    EXPECT_EQ(r.key, 0);
+    AllowPastEnd = false;
+}
+
+TEST_F(LineEditorTest, WrapSignalKeepsTheOverflowingCharacter) {
+    WrapSignal = true;
+    Result r = Edit("abcde", 5, 3, {Char('X')});
+    EXPECT_EQ(r.key, kWrapKey);
+    EXPECT_EQ(r.text, "abXcde");
+    EXPECT_EQ(r.cursor, 4);
+    // Only the field is drawn, not the character that fell out of it.
+    EXPECT_EQ(screenText(10, 5, 6).substr(0, 5), "abXcd");
+    EXPECT_NE(screenText(15, 5, 1), "e");
+}
+
+TEST_F(LineEditorTest, MouseClicks) {
+    // Inside the field: the cursor moves there.
+    machine->click(13, 5);
+    Result r = Edit("abcdef", 8, 1, {kEnter});
+    EXPECT_EQ(r.cursor, 4);
+    EXPECT_EQ(r.key, 13);
+
+    // Another row ends editing with 149 even without 149 in the exit set.
+    machine->click(40, 12);
+    r = Edit("abc", 8, 1, {});
+    EXPECT_EQ(r.key, MouseClickKey);
+    EXPECT_EQ(ClickColumn, 40);
+    EXPECT_EQ(ClickRow, 12);
+
+    // The same row beside the field: nothing, unless 149 is in the exit set.
+    machine->click(30, 5);
+    r = Edit("abc", 8, 2, {kEnter});
+    EXPECT_EQ(r.key, 13);
+    EXPECT_EQ(r.cursor, 2);
+    EditorExitScans = {MouseClickKey};
+    machine->click(30, 5);
+    r = Edit("abc", 8, 2, {});
+    EXPECT_EQ(r.key, MouseClickKey);
+    EXPECT_EQ(ClickColumn, 30);
+    EditorExitScans.clear();
+
+    // Right of the field with AllowPastEnd: the cursor goes past the end;
+    // the key is the last one read (none here: the caller's stays).
+    AllowPastEnd = true;
+    machine->click(25, 5);
+    uint8_t key = 77, cursor = 1;
+    std::string text = "abc";
+    EditLine(10, 5, 8, printable, text, key, cursor);
+    EXPECT_EQ(cursor, 9);
+    EXPECT_EQ(key, 77);
+}
+
+TEST_F(LineEditorTest, InsertIndicatorAndPrefixBox) {
+    auto before = ScreenBytes();
+    std::string indicator, afterIns, prefix;
+    machine->action([&] { indicator = screenText(76, 25, 5); });
+    machine->key(kIns);
+    machine->action([&] { afterIns = screenText(76, 25, 5); });
+    machine->key(kCtrlQ);
+    machine->action([&] { prefix = screenText(3, 2, 2); });
+    machine->key(Char('x'));
+    machine->key(kEsc);
+    std::string text = "abc";
+    uint8_t key = 0, cursor = 1;
+    EditLine(10, 5, 8, printable, text, key, cursor);
+    EXPECT_EQ(indicator, " Ein ");
+    EXPECT_NE(afterIns, " Ein ");
+    EXPECT_EQ(prefix, "^Q");
+    EXPECT_FALSE(InsertMode);
+    // Everything but the field itself is as it was; the cursor is hidden.
+    auto after = ScreenBytes();
+    for (int i = 0; i < 8; ++i) {
+        std::size_t cell = static_cast<std::size_t>((4 * 80 + 9 + i) * 2);
+        after[cell] = before[cell];
+        after[cell + 1] = before[cell + 1];
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(CursorShape(), 0);
+    EXPECT_EQ(WindowDepth(), 0);
+
+    // In overwrite mode no indicator is opened; Ins opens it and it is
+    // closed at the end.
+    machine->key(kIns);
+    machine->action([&] { indicator = screenText(76, 25, 5); });
+    machine->key(kEnter);
+    EditLine(10, 5, 8, printable, text, key, cursor);
+    EXPECT_EQ(indicator, " Ein ");
+    EXPECT_TRUE(InsertMode);
+    EXPECT_EQ(WindowDepth(), 0);
+}
+
+TEST_F(LineEditorTest, PStringFieldsAreCutToTheirCapacity) {
+    PString<5> field;
+    field = "ab";
+    machine->key(kEnter);
+    uint8_t key = 0, cursor = 1;
+    EditLine(10, 5, 8, printable, field, key, cursor);
+    EXPECT_EQ(field.str(), "ab   ");
+}
