@@ -10,11 +10,7 @@
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/machine.h"
-#if __has_include("tui/boxes.h")
 #include "tui/boxes.h"
-#else
-void ErrorBox(std::string_view text);
-#endif
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/videosetup.h"
