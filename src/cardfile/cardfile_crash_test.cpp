@@ -1,0 +1,317 @@
+// The card file against crashes and write errors: a writer is killed at
+// every step of a store or a removal, steps are made to fail, the file size
+// limit stands in for a full disk, and a busy writer is killed at random
+// moments. Afterwards the index must be the old or the new one and every
+// card it names must be readable.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "cardfile/cardfile.h"
+#include "cardfile/testcards.h"
+#include "config/lastioresult.h"
+#include "config/programdir.h"
+#include "letter/dates.h"
+#include "platform/atomicfile.h"
+#include "platform/clock.h"
+#include "testenv.h"
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const DayNumber kToday = DayNumberOf(5, 3, 1994);
+
+HandCard Card(const std::string& recipient, int32_t date) {
+    HandCard c;
+    c.date = date;
+    c.recipient = recipient;
+    c.lines = {"Text von " + recipient};
+    return c;
+}
+
+void StoreNew(const HandCard& c) {
+    ClearRecord(*Cards);
+    Cards->record.date.set(c.date);
+    Cards->record.recipient = c.recipient;
+    Cards->record.lines[0] = c.lines[0];
+    StoreRecord(*Cards, true);
+}
+
+struct Operation {
+    const char* name;
+    std::function<void()> run;  // on the open Cards
+};
+
+const Operation kOperations[] = {
+    {"new card in the middle", [] { StoreNew(Card("Mitte", kToday - 5)); }},
+    {"new card behind today's", [] { StoreNew(Card("Heute", kToday)); }},
+    {"new card first", [] { StoreNew(Card("Zuerst", 3)); }},
+    {"removal of the first entry", [] { SeekEntry(*Cards, 0); RemoveEntry(*Cards); }},
+    {"removal of the last entry", [] { SeekEntry(*Cards, 4); RemoveEntry(*Cards); }},
+    {"date change", [] {
+         SeekEntry(*Cards, 1);
+         ReadEntry(*Cards);
+         Cards->record.date.set(kToday + 9);
+         SeekEntry(*Cards, 1);
+         RemoveEntry(*Cards);
+         if (LastIoResult == 0) StoreRecord(*Cards, true);
+     }},
+};
+
+// Step counting for the hooks; the counters live in the process that runs
+// the operation.
+int stepsSeen = 0;
+int stepToHit = 0;
+std::string stepHit;
+
+int KillAtStep(const char*) {
+    if (++stepsSeen == stepToHit) kill(getpid(), SIGKILL);
+    return 0;
+}
+
+std::set<std::string>* observedStates = nullptr;
+std::string observedFile;
+
+// Records the index as it lies on disk at every step.
+int ObserveStep(const char*) {
+    observedStates->insert(ReadWholeFile(observedFile));
+    return 0;
+}
+
+int FailAtStep(const char* step) {
+    if (++stepsSeen != stepToHit) return 0;
+    stepHit = step;
+    return ENOSPC;
+}
+
+class CardFileCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        platform::setFixedDate(1994, 3, 5);
+        // Five cards: four of earlier days and one of today.
+        Cards = OpenCardFile("ZETT");
+        for (int i = 0; i < 4; ++i) StoreNew(Card("Karte " + std::to_string(i), kToday - 10 + 2 * i));
+        StoreNew(Card("Heute 1", kToday));
+        CloseCardFile(Cards, true);
+        initialData = dir.read("ZETT.KE3");
+        initialIndex = dir.read("ZETT.KI3");
+    }
+    void TearDown() override {
+        ResetProgramState();
+        platform::setFixedDate(0, 0, 0);
+    }
+
+    void Restore() {
+        ResetProgramState();
+        dir.write("ZETT.KE3", initialData);
+        dir.write("ZETT.KI3", initialIndex);
+        std::remove(dir.file("ZETT.KI$").c_str());
+    }
+
+    // Every index that an uninterrupted run of the operation leaves on disk
+    // at one of its steps, and the index at its end.
+    std::set<std::string> IndexStates(const Operation& op, std::string* finalIndex) {
+        Restore();
+        std::set<std::string> states{initialIndex};
+        observedStates = &states;
+        observedFile = dir.file("ZETT.KI3");
+        Cards = OpenCardFile("ZETT");
+        platform::setDurableStepHook(ObserveStep);
+        op.run();
+        platform::setDurableStepHook(nullptr);
+        CloseCardFile(Cards, true);
+        *finalIndex = dir.read("ZETT.KI3");
+        states.insert(*finalIndex);
+        // A single store or removal has no state between the old and the new index.
+        if (std::string(op.name) != "date change") {
+            EXPECT_EQ(states.size(), 2u);
+        }
+        return states;
+    }
+
+    // Every entry of the index is readable and names a card of the run.
+    ::testing::AssertionResult AllCardsReadable() {
+        ResetProgramState();
+        Cards = OpenCardFile("ZETT");
+        if (LastIoResult != 0) return ::testing::AssertionFailure() << "open gives " << LastIoResult;
+        int32_t n = EntryCount(*Cards);
+        SeekEntry(*Cards, 0);
+        for (int32_t i = 0; i < n; ++i) {
+            if (!ReadEntry(*Cards)) return ::testing::AssertionFailure() << "entry " << i << ": " << LastIoResult;
+            if (Cards->record.lines[0].str() != "Text von " + Cards->record.recipient.str())
+                return ::testing::AssertionFailure() << "entry " << i << " reads a torn card";
+        }
+        // And the card file takes the next store.
+        StoreNew(Card("Danach", kToday + 1));
+        uint16_t r = LastIoResult;
+        CloseCardFile(Cards, true);
+        if (r != 0) return ::testing::AssertionFailure() << "the next store gives " << r;
+        return ::testing::AssertionSuccess();
+    }
+
+    TempProgramDir dir;
+    std::string initialData, initialIndex;
+};
+
+TEST_F(CardFileCrashTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewIndex) {
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        std::string finalIndex;
+        const std::set<std::string> states = IndexStates(op, &finalIndex);
+        bool completed = false;
+        int killed = 0;
+        for (int n = 1; n < 100 && !completed; ++n) {
+            Restore();
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                Cards = OpenCardFile("ZETT");
+                stepsSeen = 0;
+                stepToHit = n;
+                platform::setDurableStepHook(KillAtStep);
+                op.run();
+                _exit(LastIoResult == 0 ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            if (WIFEXITED(status)) {
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+                completed = true;
+                EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), finalIndex));
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+                ++killed;
+                const std::string index = dir.read("ZETT.KI3");
+                EXPECT_TRUE(states.count(index)) << "killed at step " << n << ": index of " << index.size() << " bytes";
+            }
+            EXPECT_TRUE(AllCardsReadable()) << "killed at step " << n;
+        }
+        EXPECT_TRUE(completed);
+        // At least the five steps of the index replacement were hit.
+        EXPECT_GE(killed, 5);
+    }
+}
+
+TEST_F(CardFileCrashTest, AFailingStepIsReportedAndLeavesTheOldIndex) {
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        std::string finalIndex;
+        const std::set<std::string> states = IndexStates(op, &finalIndex);
+        for (int n = 1;; ++n) {
+            Restore();
+            Cards = OpenCardFile("ZETT");
+            stepsSeen = 0;
+            stepToHit = n;
+            stepHit.clear();
+            platform::setDurableStepHook(FailAtStep);
+            op.run();
+            platform::setDurableStepHook(nullptr);
+            uint16_t result = LastIoResult;
+            CloseCardFile(Cards, true);
+            if (stepHit.empty()) break;  // the operation has fewer steps
+            SCOPED_TRACE(stepHit);
+            const std::string index = dir.read("ZETT.KI3");
+            if (stepHit == "appended" || stepHit == "sync folder") {
+                // Points after the data or the index are in place: nothing left to fail.
+                EXPECT_TRUE(states.count(index));
+            } else {
+                EXPECT_EQ(result, 101);
+                if (std::string(op.name) != "date change") EXPECT_TRUE(SameBytes(index, initialIndex));
+                else EXPECT_TRUE(states.count(index) || index.size() == initialIndex.size() - 8);
+            }
+            EXPECT_FALSE(dir.exists("ZETT.KI$"));
+            EXPECT_TRUE(AllCardsReadable());
+        }
+    }
+}
+
+TEST_F(CardFileCrashTest, AFullDiskFailsTheStoreAndKeepsEveryCard) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The file size limit makes the data append fail as a full disk does.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(initialData.size() + 2000), RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Cards = OpenCardFile("ZETT");
+        StoreNew(Card("Zu viel", kToday - 3));
+        _exit(LastIoResult);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 101);
+    EXPECT_TRUE(SameBytes(dir.read("ZETT.KE3"), initialData));  // no partial record left
+    EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), initialIndex));
+    EXPECT_TRUE(AllCardsReadable());
+}
+
+// A writer busy with stores, changes and removals, killed at random moments:
+// the index is always one that the uninterrupted run passed through.
+void BusyWriter(int operations, const std::function<void()>& afterEach) {
+    Cards = OpenCardFile("ZETT");
+    for (int i = 0; i < operations; ++i) {
+        switch (i % 4) {
+        case 0: case 1: StoreNew(Card("Neu " + std::to_string(i), kToday - 12 + (i * 7) % 15)); break;
+        case 2:
+            SeekEntry(*Cards, (i * 5) % EntryCount(*Cards));
+            ReadEntry(*Cards);
+            Cards->record.recipient = "Ge\x84ndert " + std::to_string(i);
+            Cards->record.lines[0] = "Text von " + Cards->record.recipient.str();
+            StoreRecord(*Cards, false);
+            break;
+        case 3: SeekEntry(*Cards, (i * 3) % EntryCount(*Cards)); RemoveEntry(*Cards); break;
+        }
+        afterEach();
+    }
+    CloseCardFile(Cards, true);
+}
+
+TEST_F(CardFileCrashTest, ABusyWriterKilledAtRandomMomentsLeavesAConsistentCardFile) {
+    constexpr int kOperations = 40;
+    Restore();
+    std::set<std::string> states{initialIndex};
+    auto t0 = std::chrono::steady_clock::now();
+    BusyWriter(kOperations, [&] { states.insert(dir.read("ZETT.KI3")); });
+    const long runMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> delay(0, runMicros);
+    int interrupted = 0;
+    for (int round = 0; round < 12; ++round) {
+        Restore();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            BusyWriter(kOperations, [] {});
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (WIFSIGNALED(status)) ++interrupted;
+        const std::string index = dir.read("ZETT.KI3");
+        EXPECT_TRUE(states.count(index)) << "round " << round << ": index of " << index.size() << " bytes";
+        EXPECT_TRUE(AllCardsReadable()) << "round " << round;
+    }
+    EXPECT_GT(interrupted, 0);
+}
+
+}  // namespace
