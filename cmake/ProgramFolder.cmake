@@ -26,7 +26,7 @@ function(zett_program_folder_target)
     COMMAND ${CMAKE_COMMAND} -DDEST=${ZETT_PROGRAM_DIR} -DDATA=${ZETT_BUILD_DATA_DIR}
             -DSRC=${CMAKE_SOURCE_DIR}/data "-DBINARIES=${binaries}"
             -P ${CMAKE_SOURCE_DIR}/cmake/LayOut.cmake
-    DEPENDS program_data zett)
+    DEPENDS program_data zett VERBATIM)
   if(TARGET zettutil)
     add_dependencies(program zettutil)
   endif()

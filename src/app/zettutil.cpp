@@ -1,0 +1,133 @@
+#include "app/zettutil.h"
+
+#include <sys/stat.h>
+
+#include "cardfile/cardcheck.h"
+#include "cardfile/cardexport.h"
+#include "cardfile/cardreader.h"
+#include "config/programdir.h"
+
+namespace {
+
+const char* const kHelp =
+    "Usage: zettutil COMMAND [DIR] [OPTIONS]\n"
+    "\n"
+    "Reads the card file (ZETT.KE3 and its index ZETT.KI3) of a Zettelfix program\n"
+    "folder. DIR is the program folder; without it, the folder of zettutil itself.\n"
+    "Nothing is ever written. All output is UTF-8.\n"
+    "\n"
+    "Commands:\n"
+    "  list [DIR]                       one line per card in list order: position,\n"
+    "                                   date (DD.mm.YYYY) and recipient\n"
+    "  check [DIR]                      one line per problem found in the two files,\n"
+    "                                   then a line \"N cards, M problems\"\n"
+    "  export [DIR] --format json|csv   every card with all its fields and text lines\n"
+    "  --help                           this text\n"
+    "\n"
+    "Exit codes: 0 done, 1 check found problems, 2 usage error or unreadable folder.\n";
+
+struct Command {
+    std::string name, folder;
+    bool haveFolder = false;
+    ExportFormat format = ExportFormat::Json;
+    bool haveFormat = false;
+};
+
+int UsageError(std::ostream& err, const std::string& message) {
+    err << "zettutil: " << message << " (see zettutil --help)\n";
+    return 2;
+}
+
+bool ParseFormat(const std::string& value, Command& cmd) {
+    if (value == "json") cmd.format = ExportFormat::Json;
+    else if (value == "csv") cmd.format = ExportFormat::Csv;
+    else return false;
+    cmd.haveFormat = true;
+    return true;
+}
+
+// Empty when the arguments are fine, else the usage error.
+std::string Parse(const std::vector<std::string>& args, Command& cmd) {
+    if (args.empty()) return "no command given";
+    cmd.name = args[0];
+    if (cmd.name != "list" && cmd.name != "check" && cmd.name != "export") return "unknown command '" + cmd.name + "'";
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--format" || a.rfind("--format=", 0) == 0) {
+            if (cmd.name != "export") return "--format belongs to export";
+            std::string value;
+            if (a == "--format") {
+                if (++i >= args.size()) return "--format needs json or csv";
+                value = args[i];
+            } else {
+                value = a.substr(9);
+            }
+            if (!ParseFormat(value, cmd)) return "unknown format '" + value + "', use json or csv";
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option '" + a + "'";
+        } else if (cmd.haveFolder) {
+            return "more than one folder given";
+        } else {
+            cmd.folder = a;
+            cmd.haveFolder = true;
+        }
+    }
+    if (cmd.name == "export" && !cmd.haveFormat) return "export needs --format json or --format csv";
+    return {};
+}
+
+std::string FolderPath(const Command& cmd) {
+    if (!cmd.haveFolder) {
+        InitProgramDir();
+        return ProgramDir;
+    }
+    std::string f = cmd.folder;
+    if (f.back() != '/') f += '/';
+    return f;
+}
+
+std::string ErrorText(uint16_t code) {
+    switch (code) {
+    case 2: return "file not found";
+    case 3: return "path not found";
+    case 4: return "too many open files";
+    case 5: return "access denied";
+    case 100: return "read error";
+    default: return "error " + std::to_string(code);
+    }
+}
+
+}  // namespace
+
+int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            out << kHelp;
+            return 0;
+        }
+    Command cmd;
+    if (std::string problem = Parse(args, cmd); !problem.empty()) return UsageError(err, problem);
+
+    std::string folder = FolderPath(cmd);
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        err << "zettutil: " << (cmd.haveFolder ? cmd.folder : folder) << " is no readable folder\n";
+        return 2;
+    }
+    CardReader reader;
+    if (uint16_t r = reader.open(folder)) {
+        err << "zettutil: the card file in " << folder << " cannot be read (" << ErrorText(r) << ")\n";
+        return 2;
+    }
+    if (cmd.name == "list") {
+        WriteCardList(reader, out, err);
+    } else if (cmd.name == "export") {
+        WriteCardExport(reader, cmd.format, out, err);
+    } else {
+        CardCheck check = CheckCardFile(reader);
+        for (const std::string& p : check.problems) out << p << '\n';
+        out << check.cards << " cards, " << check.problems.size() << " problems\n";
+        return check.problems.empty() ? 0 : 1;
+    }
+    return 0;
+}

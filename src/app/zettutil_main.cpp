@@ -1,0 +1,14 @@
+// zettutil: the companion command of the card file.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/zettutil.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int code = RunZettUtil(args, std::cout, std::cerr);
+    std::cout.flush();
+    return code;
+}

@@ -1,0 +1,195 @@
+#include "app/zettutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "cardfile/testcards.h"
+#include "letter/dates.h"
+#include "testenv.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+Outcome Zettutil(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int code = RunZettUtil(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::set<std::string> Listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+class ZettutilTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        mueller.date = DayNumberOf(5, 3, 1994);
+        mueller.recipient = "M\x81ller & S\x94hne";  // Müller & Söhne
+        mueller.attention = "Frau \"Maier\"";
+        mueller.street = "Stra\xE1" "e 1, Hof";
+        mueller.city = "K\x94ln";
+        mueller.fax = "0221/1";
+        mueller.phone = "0221/2";
+        mueller.pages = "3";
+        mueller.kind = 2;
+        mueller.lines = {"Guten Tag,   ", "", "Back\\slash\ttab", "", "   "};
+        schmidt.date = DayNumberOf(25, 12, 1999);
+        schmidt.recipient = "Schmidt";
+        schmidt.kind = 6;
+        schmidt.lines = {"x"};
+        // Schmidt is record 0, M\x81ller record 1; the index puts the earlier date first.
+        dir.write("ZETT.KE3", HandRecord(schmidt) + HandRecord(mueller));
+        dir.write("ZETT.KI3", HandIndex({{1, mueller.date}, {0, schmidt.date}}));
+    }
+    void TearDown() override { ResetProgramState(); }
+    std::string folder() const { return dir.path(); }
+
+    TempProgramDir dir;
+    HandCard mueller, schmidt;
+};
+
+TEST_F(ZettutilTest, ListShowsPositionDateAndRecipientInIndexOrder) {
+    Outcome r = Zettutil({"list", folder()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "1  5.03.1994  M\u00fcller & S\u00f6hne\n2 25.12.1999  Schmidt\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ZettutilTest, ExportsJson) {
+    Outcome r = Zettutil({"export", folder(), "--format", "json"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "[\n"
+              "  {\"position\": 1, \"date\": \" 5.03.1994\", \"kind\": 2, \"recipient\": \"M\u00fcller & S\u00f6hne\", "
+              "\"attention\": \"Frau \\\"Maier\\\"\", \"street\": \"Stra\u00dfe 1, Hof\", \"city\": \"K\u00f6ln\", "
+              "\"fax\": \"0221/1\", \"phone\": \"0221/2\", \"pages\": \"3\", "
+              "\"lines\": [\"Guten Tag,\", \"\", \"Back\\\\slash\\ttab\"]},\n"
+              "  {\"position\": 2, \"date\": \"25.12.1999\", \"kind\": 6, \"recipient\": \"Schmidt\", "
+              "\"attention\": \"\", \"street\": \"\", \"city\": \"\", \"fax\": \"\", \"phone\": \"\", \"pages\": \"\", "
+              "\"lines\": [\"x\"]}\n"
+              "]\n");
+}
+
+TEST_F(ZettutilTest, ExportsCsv) {
+    Outcome r = Zettutil({"export", "--format=csv", folder()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "position,date,kind,recipient,attention,street,city,fax,phone,pages,lines\n"
+              "1,\" 5.03.1994\",2,\"M\u00fcller & S\u00f6hne\",\"Frau \"\"Maier\"\"\",\"Stra\u00dfe 1, Hof\","
+              "\"K\u00f6ln\",\"0221/1\",\"0221/2\",\"3\",\"Guten Tag,\n\nBack\\slash\ttab\"\n"
+              "2,\"25.12.1999\",6,\"Schmidt\",\"\",\"\",\"\",\"\",\"\",\"\",\"x\"\n");
+}
+
+TEST_F(ZettutilTest, CheckOfASoundCardFile) {
+    Outcome r = Zettutil({"check", folder()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "2 cards, 0 problems\n");
+}
+
+TEST_F(ZettutilTest, CheckFindsEveryKindOfDamageAndWritesNothing) {
+    std::string bad = HandRecord(schmidt);
+    bad[4] = static_cast<char>(60);            // recipient length above 50
+    bad[259 + 81 * 4] = static_cast<char>(90);  // line 5 length above 80
+    bad[6010] = 0;                             // kind
+    HandCard wrongDate = schmidt;
+    wrongDate.date = -5;
+    const std::string data = bad + HandRecord(mueller) + HandRecord(wrongDate) + "tail";
+    const std::string index =
+        HandIndex({{1, schmidt.date}, {0, schmidt.date}, {9, 10}, {2, -5}, {-1, 20}}) + "xyz";
+    dir.write("ZETT.KE3", data);
+    dir.write("ZETT.KI3", index);
+    Outcome r = Zettutil({"check", folder()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out,
+              "ZETT.KE3: 18343 bytes are not a whole number of 6113-byte records\n"
+              "ZETT.KI3: 43 bytes are not a whole number of 8-byte entries\n"
+              "card 1: date key 25.12.1999 differs from the card's date 05.03.1994\n"
+              "card 2: kind 0 is outside 1 to 6\n"
+              "card 2: recipient has length 60, above 50\n"
+              "card 2: line 5 has length 90, above 80\n"
+              "card 3: date key 11.01.1600 is earlier than that of card 2 (25.12.1999): the index is not sorted\n"
+              "card 3: record 9 lies outside ZETT.KE3 (3 whole records)\n"
+              "card 4: date key -5 is earlier than that of card 3 (11.01.1600): the index is not sorted\n"
+              "card 4: date -5 is no valid day number\n"
+              "card 5: record -1 lies outside ZETT.KE3 (3 whole records)\n"
+              "5 cards, 11 problems\n");
+    // list and export leave out what cannot be read and say so.
+    Outcome list = Zettutil({"list", folder()});
+    EXPECT_EQ(list.code, 0);
+    // The cut recipient shows the bytes behind its text; a date that is no
+    // day number shows as no date.
+    EXPECT_EQ(list.out, "1  5.03.1994  M\u00fcller & S\u00f6hne\n2 25.12.1999  Schmidt" + std::string(43, '\0') +
+                            "\n4   .  .      Schmidt\n");
+    EXPECT_EQ(list.err, "zettutil: card 3: record 9 cannot be read, left out\n"
+                        "zettutil: card 5: record -1 cannot be read, left out\n");
+    EXPECT_EQ(Zettutil({"export", folder(), "--format", "json"}).code, 0);
+    EXPECT_EQ(dir.read("ZETT.KE3"), data);
+    EXPECT_EQ(dir.read("ZETT.KI3"), index);
+    EXPECT_EQ(Listing(folder()), (std::set<std::string>{"ZETT.KE3", "ZETT.KI3"}));
+}
+
+TEST_F(ZettutilTest, AMissingIndexIsShownAsTheProgramWouldRebuildIt) {
+    std::filesystem::remove(dir.file("ZETT.KI3"));
+    Outcome list = Zettutil({"list", folder()});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "1  5.03.1994  M\u00fcller & S\u00f6hne\n2 25.12.1999  Schmidt\n");
+    Outcome check = Zettutil({"check", folder()});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.out, "ZETT.KI3 is missing (zett rebuilds it from ZETT.KE3, with removed cards)\n2 cards, 1 problems\n");
+    EXPECT_FALSE(dir.exists("ZETT.KI3"));
+}
+
+TEST_F(ZettutilTest, AFolderWithoutCardsIsEmptyAndStaysEmpty) {
+    TempProgramDir empty;
+    EXPECT_EQ(Zettutil({"list", empty.path()}).out, "");
+    EXPECT_EQ(Zettutil({"export", empty.path(), "--format", "json"}).out, "[]\n");
+    Outcome check = Zettutil({"check", empty.path()});
+    EXPECT_EQ(check.code, 0);
+    EXPECT_EQ(check.out, "0 cards, 0 problems\n");
+    EXPECT_TRUE(Listing(empty.path()).empty());
+}
+
+TEST_F(ZettutilTest, UsageErrorsAndUnreadableFolders) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"export", folder()},
+        {"export", folder(), "--format", "xml"},
+        {"export", folder(), "--format"},
+        {"list", folder(), folder()},
+        {"list", folder(), "--format", "json"},
+        {"check", "--verbose"},
+        {"list", folder() + "does-not-exist"},
+        {"list", dir.file("ZETT.KE3")},
+    };
+    for (const auto& args : cases) {
+        Outcome r = Zettutil(args);
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        EXPECT_EQ(r.code, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(r.err.rfind("zettutil: ", 0), 0u) << shown;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
+    }
+}
+
+TEST_F(ZettutilTest, HelpExplainsTheCommands) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"list", "--help"}}) {
+        Outcome r = Zettutil(args);
+        EXPECT_EQ(r.code, 0);
+        for (const char* word : {"list", "check", "export", "--format json|csv", "DIR"})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+}
+
+}  // namespace

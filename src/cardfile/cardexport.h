@@ -1,0 +1,20 @@
+// The cards of a card file as text for the companion command, in index
+// order and in UTF-8: a list of one line per card, or every field as JSON
+// or CSV. Cards whose record cannot be read are left out; a line naming
+// each of them goes to the warning stream.
+#pragma once
+#include <ostream>
+
+#include "cardfile/cardreader.h"
+
+enum class ExportFormat { Json, Csv };
+
+// "position date  recipient": the 1-based position, a blank, the date as
+// DD.mm.YYYY, two blanks, the recipient.
+void WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warnings);
+
+// Every field: position, date, kind, recipient, attention, street, city,
+// fax, phone, pages and the text lines (trailing blanks removed, trailing
+// empty lines left out). JSON: one array of objects. CSV: a header row,
+// the lines joined with "\n" in one quoted field.
+void WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& out, std::ostream& warnings);
