@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "config/lastioresult.h"
@@ -103,4 +104,18 @@ TEST_F(ConfigTest, ColourTableByAdapterAndScheme) {
     LoadConfiguration();
     EXPECT_EQ(ActiveScheme, 1);
     EXPECT_EQ(SelectedHotKeyColour, 0xF0);
+}
+
+TEST_F(ConfigTest, SaveErrorShowsABoxAndTheRunStillEnds) {
+    LoadConfiguration();
+    ResetScreen();
+    ASSERT_EQ(std::remove(dir->file("ZETT.CFG").c_str()), 0);
+    std::string boxRow;
+    machine->action([&] { boxRow = platform::screenRow(12); });
+    machine->key(0x1C0D);
+    SaveConfiguration();
+    EXPECT_NE(boxRow.find("Fehler beim Schreiben der Zettelfix Konfigurationsdatei!"), std::string::npos) << boxRow;
+    EXPECT_EQ(boxRow.find("<Taste>"), std::string::npos);
+    EXPECT_EQ(LastIoResult, 2);
+    EXPECT_FALSE(dir->exists("ZETT.CFG"));  // the save does not create a missing file
 }

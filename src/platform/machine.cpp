@@ -18,7 +18,7 @@ constexpr uint16_t kRingStart = 0x1E;
 constexpr uint16_t kRingEnd = 0x3E;
 constexpr uint16_t kColumns = 0x4A;
 constexpr uint16_t kRowsMinusOne = 0x84;
-constexpr int kIdleWaitMs = 250;
+constexpr int kIdleWaitMs = 500;
 
 struct Machine {
     std::unique_ptr<Backend> backend;

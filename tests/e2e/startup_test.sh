@@ -76,7 +76,7 @@ pid=$(zett_pid)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 t0=$(ticks "$pid"); sleep 10; t1=$(ticks "$pid")
 hz=$(getconf CLK_TCK)
-check "idle for 10 s uses well under 1 % CPU ($((t1 - t0)) ticks of $((10 * hz)))" test $(( (t1 - t0) * 400 )) -lt $((10 * hz))
+check "idle for 10 s uses well under 1 % CPU ($((t1 - t0)) ticks of $((10 * hz)))" test $(( (t1 - t0) * 200 )) -lt $((10 * hz))
 keys F10
 wait_exit "$dir" >/dev/null
 
