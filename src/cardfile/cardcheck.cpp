@@ -1,5 +1,7 @@
 #include "cardfile/cardcheck.h"
 
+#include <string_view>
+
 #include "letter/dates.h"
 
 namespace {
@@ -35,11 +37,12 @@ void CheckRecord(const std::string& card, const IndexEntry& entry, const LetterR
         check.problems.push_back(card + ": kind " + std::to_string(r.kind) + " is outside 1 to 6");
     int line = 0;
     ForEachStringField(r, [&](const char* name, const auto& field) {
-        std::string what = name;
-        if (what == "line") what += " " + std::to_string(++line);
-        if (field.damaged())
-            check.problems.push_back(card + ": " + what + " has length " + std::to_string(field.len) + ", above " +
-                                     std::to_string(field.capacity));
+        bool isLine = std::string_view(name) == "line";
+        if (isLine) ++line;
+        if (!field.damaged()) return;
+        std::string what = isLine ? "line " + std::to_string(line) : name;
+        check.problems.push_back(card + ": " + what + " has length " + std::to_string(field.len) + ", above " +
+                                 std::to_string(field.capacity));
     });
 }
 

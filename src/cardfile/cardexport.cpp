@@ -1,7 +1,9 @@
 #include "cardfile/cardexport.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "letter/dates.h"
@@ -9,7 +11,27 @@
 
 namespace {
 
-std::string Utf8(const std::string& cp437) { return platform::cp437ToUtf8(cp437); }
+// UTF-8 of every code page 437 character, looked up once: exports convert
+// hundreds of thousands of short fields.
+const std::array<std::string, 256>& Utf8Table() {
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> t;
+        for (int c = 0; c < 256; ++c) t[c] = platform::cp437ToUtf8(std::string(1, static_cast<char>(c)));
+        return t;
+    }();
+    return table;
+}
+
+void AppendUtf8(std::string& out, std::string_view cp437) {
+    const auto& table = Utf8Table();
+    for (char c : cp437) out += table[static_cast<unsigned char>(c)];
+}
+
+std::string Utf8(std::string_view cp437) {
+    std::string out;
+    AppendUtf8(out, cp437);
+    return out;
+}
 
 // A date that is no day number of the calendar (a damaged card) shows as no date.
 std::string DateField(const LetterRecord& r) {
@@ -18,20 +40,26 @@ std::string DateField(const LetterRecord& r) {
     return FormatDate("DD.mm.YYYY", n);
 }
 
+// The text lines without trailing blanks, trailing empty lines left out.
 std::vector<std::string> TextLines(const LetterRecord& r) {
-    std::vector<std::string> lines;
-    for (const auto& field : r.lines) {
-        std::string s = field.str();
-        s.erase(s.find_last_not_of(' ') + 1);
-        lines.push_back(Utf8(s));
+    std::array<std::string_view, kLetterLines> raw;
+    int count = 0;
+    for (int i = 0; i < kLetterLines; ++i) {
+        std::string_view s(r.lines[i].data, std::min<std::size_t>(r.lines[i].len, r.lines[i].capacity));
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        raw[i] = s;
+        if (!s.empty()) count = i + 1;
     }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) lines.push_back(Utf8(raw[i]));
     return lines;
 }
 
-// Calls fn(position, record) for every readable card.
+// Calls fn(position, record) for every readable card; the output buffer
+// goes to the stream whenever it has grown.
 template <typename Fn>
-void ForEachCard(CardReader& reader, std::ostream& warnings, Fn&& fn) {
+void ForEachCard(CardReader& reader, std::string& buffer, std::ostream& out, std::ostream& warnings, Fn&& fn) {
     LetterRecord record;
     const std::vector<IndexEntry>& entries = reader.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -41,12 +69,16 @@ void ForEachCard(CardReader& reader, std::ostream& warnings, Fn&& fn) {
             continue;
         }
         fn(static_cast<int>(i + 1), record);
+        if (buffer.size() >= 1 << 16) {
+            out << buffer;
+            buffer.clear();
+        }
     }
 }
 
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char ch : s) {
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (char ch : utf8) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '"': out += "\\\""; break;
@@ -64,68 +96,96 @@ std::string JsonString(const std::string& s) {
             }
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
-std::string CsvField(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
+void AppendCsvField(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (char c : utf8) {
         if (c == '"') out += '"';
         out += c;
     }
-    return out + "\"";
+    out += '"';
 }
 
-struct Fields {
+struct TextField {
     const char* name;
-    std::string value;
+    const PString<50>& value;
 };
 
-std::vector<Fields> TextFields(const LetterRecord& r) {
-    return {{"recipient", Utf8(r.recipient.str())}, {"attention", Utf8(r.attention.str())},
-            {"street", Utf8(r.street.str())},       {"city", Utf8(r.city.str())},
-            {"fax", Utf8(r.fax.str())},             {"phone", Utf8(r.phone.str())},
-            {"pages", Utf8(r.pages.str())}};
+std::array<TextField, 7> TextFields(const LetterRecord& r) {
+    return {{{"recipient", r.recipient}, {"attention", r.attention}, {"street", r.street}, {"city", r.city},
+             {"fax", r.fax}, {"phone", r.phone}, {"pages", r.pages}}};
 }
 
-void WriteJsonCard(std::ostream& out, int position, const LetterRecord& r) {
-    out << "{\"position\": " << position << ", \"date\": " << JsonString(DateField(r)) << ", \"kind\": " << int(r.kind);
-    for (const Fields& f : TextFields(r)) out << ", \"" << f.name << "\": " << JsonString(f.value);
-    out << ", \"lines\": [";
+std::string_view Text(const PString<50>& s) { return {s.data, std::min<std::size_t>(s.len, s.capacity)}; }
+
+void AppendJsonCard(std::string& out, int position, const LetterRecord& r) {
+    out += "{\"position\": " + std::to_string(position) + ", \"date\": ";
+    AppendJsonString(out, DateField(r));
+    out += ", \"kind\": " + std::to_string(r.kind);
+    for (const TextField& f : TextFields(r)) {
+        out += ", \"";
+        out += f.name;
+        out += "\": ";
+        AppendJsonString(out, Utf8(Text(f.value)));
+    }
+    out += ", \"lines\": [";
     std::vector<std::string> lines = TextLines(r);
-    for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
-    out << "]}";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += ", ";
+        AppendJsonString(out, lines[i]);
+    }
+    out += "]}";
 }
 
-void WriteCsvCard(std::ostream& out, int position, const LetterRecord& r) {
-    out << position << ',' << CsvField(DateField(r)) << ',' << int(r.kind);
-    for (const Fields& f : TextFields(r)) out << ',' << CsvField(f.value);
+void AppendCsvCard(std::string& out, int position, const LetterRecord& r) {
+    out += std::to_string(position) + ',';
+    AppendCsvField(out, DateField(r));
+    out += ',' + std::to_string(r.kind);
+    for (const TextField& f : TextFields(r)) {
+        out += ',';
+        AppendCsvField(out, Utf8(Text(f.value)));
+    }
     std::string joined;
     std::vector<std::string> lines = TextLines(r);
-    for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
-    out << ',' << CsvField(joined) << '\n';
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) joined += '\n';
+        joined += lines[i];
+    }
+    out += ',';
+    AppendCsvField(out, joined);
+    out += '\n';
 }
 
 }  // namespace
 
 void WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warnings) {
-    ForEachCard(reader, warnings, [&](int position, const LetterRecord& r) {
-        out << position << ' ' << DateField(r) << "  " << Utf8(r.recipient.str()) << '\n';
+    std::string buffer;
+    ForEachCard(reader, buffer, out, warnings, [&](int position, const LetterRecord& r) {
+        buffer += std::to_string(position) + ' ' + DateField(r) + "  ";
+        AppendUtf8(buffer, Text(r.recipient));
+        buffer += '\n';
     });
+    out << buffer;
 }
 
 void WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& out, std::ostream& warnings) {
+    std::string buffer;
     if (format == ExportFormat::Csv) {
-        out << "position,date,kind,recipient,attention,street,city,fax,phone,pages,lines\n";
-        ForEachCard(reader, warnings, [&](int position, const LetterRecord& r) { WriteCsvCard(out, position, r); });
+        buffer = "position,date,kind,recipient,attention,street,city,fax,phone,pages,lines\n";
+        ForEachCard(reader, buffer, out, warnings,
+                    [&](int position, const LetterRecord& r) { AppendCsvCard(buffer, position, r); });
+        out << buffer;
         return;
     }
-    out << '[';
+    buffer = "[";
     bool first = true;
-    ForEachCard(reader, warnings, [&](int position, const LetterRecord& r) {
-        out << (first ? "\n  " : ",\n  ");
+    ForEachCard(reader, buffer, out, warnings, [&](int position, const LetterRecord& r) {
+        buffer += first ? "\n  " : ",\n  ";
         first = false;
-        WriteJsonCard(out, position, r);
+        AppendJsonCard(buffer, position, r);
     });
-    out << (first ? "]\n" : "\n]\n");
+    buffer += first ? "]\n" : "\n]\n";
+    out << buffer;
 }

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# zettutil, the companion command, on program folders whose card files are
+# made byte by byte: list, check, export, errors, speed, and that it writes
+# nothing and never touches the terminal.
+. "$(dirname "$0")/lib.sh"
+
+# make_cards DIR COUNT [damage]: ZETT.KE3 and ZETT.KI3 built from the record
+# layouts. Card i is dated 1 March 1994 + (i * 37) mod 400 days, kind 1 + i mod 6.
+make_cards() {
+    python3 - "$@" <<'EOF'
+import struct, sys
+from datetime import date
+folder, count = sys.argv[1], int(sys.argv[2])
+damage = sys.argv[3] if len(sys.argv) > 3 else ""
+
+def pstr(text, cap):
+    b = text.encode("cp437")[:cap]
+    return bytes([len(b)]) + b + bytes(cap - len(b))
+
+def record(date, i):
+    r = struct.pack("<i", date) + pstr("Empfänger %d" % i, 50) + pstr("z.Hd. Frau Groß", 50)
+    r += pstr("0221 %d" % i, 50) + pstr("0221 999", 50) + pstr("2", 50)
+    lines = ["Sehr geehrte Damen und Herren,   ", "", 'Zeile mit "Anführung", Komma', ""]
+    r += b"".join(pstr(l, 80) for l in lines + [""] * (71 - len(lines)))
+    r += bytes([1 + i % 6]) + pstr("Hauptstraße %d" % i, 50) + pstr("50667 Köln", 50)
+    assert len(r) == 6113
+    return r
+
+first = (date(1994, 3, 1) - date(1600, 1, 1)).days  # day numbers count from 1 January 1600
+dates = [first + (i * 37) % 400 for i in range(count)]
+with open(folder + "/ZETT.KE3", "wb") as f:
+    for i, d in enumerate(dates):
+        f.write(record(d, i))
+order = sorted(range(count), key=lambda i: (dates[i], i))
+with open(folder + "/ZETT.KI3", "wb") as f:
+    for i in order:
+        f.write(struct.pack("<ii", i, dates[i]))
+    if damage == "index-tail":
+        f.write(b"\x01\x02\x03")
+EOF
+}
+
+# A folder with only zettutil in it.
+util_folder() {
+    local dir="$WORK/$1"
+    rm -rf "$dir"; mkdir -p "$dir"
+    cp "$PROGRAM_SOURCE/zettutil" "$dir/"
+    echo "$dir"
+}
+
+fingerprint() { (cd "$1" && ls -la --time-style=+%s.%N . | grep -v ' \.\.\?$'; md5sum ZETT.* 2>/dev/null); }
+
+# ---- a small card file -------------------------------------------------------
+D=$(util_folder small)
+make_cards "$D" 3
+BEFORE=$(fingerprint "$D")
+
+# The DIR defaults to zettutil's own folder, whatever the current directory.
+OUT=$(cd / && "$D/zettutil" list </dev/null)
+check "list without DIR reads the binary's folder" [ "$OUT" = "1  1.03.1994  Empfänger 0
+2  7.04.1994  Empfänger 1
+3 14.05.1994  Empfänger 2" ]
+check "list with DIR gives the same" [ "$("$D/zettutil" list "$D")" = "$OUT" ]
+
+OUT=$("$D/zettutil" check "$D"); CODE=$?
+check "check of a sound card file" [ "$CODE:$OUT" = "0:3 cards, 0 problems" ]
+
+"$D/zettutil" export "$D" --format json > "$WORK/cards.json"; CODE=$?
+check "export json exits 0" [ "$CODE" = 0 ]
+check "export json holds every field" python3 - "$WORK/cards.json" <<'EOF'
+import json, sys
+cards = json.load(open(sys.argv[1], encoding="utf-8"))
+assert [c["position"] for c in cards] == [1, 2, 3]
+c = cards[1]
+assert c["date"] == " 7.04.1994" and c["kind"] == 2, c
+assert c["recipient"] == "Empfänger 1" and c["attention"] == "z.Hd. Frau Groß"
+assert c["street"] == "Hauptstraße 1" and c["city"] == "50667 Köln"
+assert c["fax"] == "0221 1" and c["phone"] == "0221 999" and c["pages"] == "2"
+assert c["lines"] == ["Sehr geehrte Damen und Herren,", "", 'Zeile mit "Anführung", Komma'], c["lines"]
+EOF
+
+"$D/zettutil" export --format csv "$D" > "$WORK/cards.csv"
+check "export csv has a header and the lines in one field" python3 - "$WORK/cards.csv" <<'EOF'
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert rows[0] == ["position", "date", "kind", "recipient", "attention", "street", "city", "fax", "phone", "pages", "lines"]
+assert len(rows) == 4
+assert rows[3][:4] == ["3", "14.05.1994", "3", "Empfänger 2"], rows[3]
+assert rows[3][10] == 'Sehr geehrte Damen und Herren,\n\nZeile mit "Anführung", Komma', rows[3][10]
+EOF
+
+OUT=$(TERM=dumb "$D/zettutil" --help 2>&1); CODE=$?
+check "--help explains the commands" [ "$CODE" = 0 ]
+check "--help names list, check and export" bash -c 'grep -q "list" <<<"$1" && grep -q "check" <<<"$1" && grep -q -- "export .*--format json|csv" <<<"$1"' _ "$OUT"
+check "no terminal control sequences in any output" bash -c '! grep -q $'"'"'\x1b'"'"' "$1" "$2"' _ "$WORK/cards.json" "$WORK/cards.csv"
+check "zettutil wrote nothing into the folder" [ "$(fingerprint "$D")" = "$BEFORE" ]
+
+# ---- errors --------------------------------------------------------------------
+"$D/zettutil" list "$WORK/does-not-exist" > "$WORK/out" 2> "$WORK/err"; CODE=$?
+check "an unreadable folder gives exit code 2" [ "$CODE" = 2 ]
+check "... with one line on standard error and nothing on standard output" \
+    [ "$(wc -l < "$WORK/err"):$(wc -c < "$WORK/out")" = "1:0" ]
+for args in "" "frobnicate" "export $D" "export $D --format xml" "list $D $D"; do
+    # shellcheck disable=SC2086
+    "$D/zettutil" $args > /dev/null 2> "$WORK/err"; CODE=$?
+    check "usage error '$args' gives exit code 2 and one line" [ "$CODE:$(wc -l < "$WORK/err")" = "2:1" ]
+done
+
+# ---- a damaged card file ---------------------------------------------------------
+D=$(util_folder damaged)
+make_cards "$D" 4 index-tail
+OUT=$("$D/zettutil" check); CODE=$?
+check "check finds the broken index size (exit code 1)" [ "$CODE" = 1 ]
+check "... names it and counts it" bash -c 'grep -q "ZETT.KI3: 35 bytes" <<<"$1" && [ "$(tail -n1 <<<"$1")" = "4 cards, 1 problems" ]' _ "$OUT"
+
+# ---- 10,000 cards ----------------------------------------------------------------
+D=$(util_folder big)
+make_cards "$D" 10000
+elapsed() { local t0 t1; t0=$(date +%s%N); "$@" > /dev/null; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )); }
+# Generous bounds: the tests may run on an instrumented build on a busy machine.
+MS=$(elapsed "$D/zettutil" list); echo "     list of 10,000 cards: $MS ms"
+check "list of 10,000 cards within a second" [ "$MS" -lt 1000 ]
+MS=$(elapsed "$D/zettutil" export --format json); echo "     json export of 10,000 cards: $MS ms"
+check "json export of 10,000 cards within 2 seconds" [ "$MS" -lt 2000 ]
+MS=$(elapsed "$D/zettutil" export --format csv); echo "     csv export of 10,000 cards: $MS ms"
+check "csv export of 10,000 cards within 2 seconds" [ "$MS" -lt 2000 ]
+check "list shows all 10,000 cards" [ "$("$D/zettutil" list | wc -l)" = 10000 ]
+check "check of 10,000 cards" [ "$("$D/zettutil" check)" = "10000 cards, 0 problems" ]
+
+finish
