@@ -1,0 +1,50 @@
+// The terminal's input bytes as PC keyboard and mouse events. Keys become
+// the key words the BIOS keyboard service hands out (scan code in the high
+// byte, character in the low byte, 0 for an extended key); xterm SGR mouse
+// reports become mouse events with the buttons held after them. The decoder
+// knows nothing of the terminal itself, so it is tested with byte strings.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+class TermKeyDecoder {
+public:
+    // Decodes the bytes; what forms a complete key or report is appended to
+    // events, an incomplete tail is kept for the next call.
+    void feed(std::string_view bytes, std::vector<InputEvent>& events);
+    // True while an incomplete sequence waits for its rest.
+    bool waiting() const { return !pending_.empty(); }
+    // The escape delay has passed without more input: a lone ESC is the
+    // Esc key, ESC and one character an Alt key; a broken sequence is
+    // dropped.
+    void expire(std::vector<InputEvent>& events);
+    // Forgets the pending bytes and the button state.
+    void reset();
+
+private:
+    // Decodes one unit from the front of pending_; returns the bytes it
+    // used, or 0 when the unit is incomplete.
+    std::size_t decodeOne(bool final, std::vector<InputEvent>& events);
+    std::size_t decodeEscape(bool final, std::vector<InputEvent>& events);
+    std::size_t decodeCsi(bool final, std::vector<InputEvent>& events);
+    std::size_t decodeSs3(bool final, std::vector<InputEvent>& events);
+    std::size_t decodeUtf8(bool final, std::vector<InputEvent>& events);
+    void mouse(int buttonCode, int column, int row, bool release, std::vector<InputEvent>& events);
+
+    std::string pending_;
+    bool discarding_ = false;  // inside the rest of an overlong sequence
+    bool left_ = false, right_ = false;
+};
+
+// The key word and shift state of a single byte typed alone (ASCII and the
+// control characters), with the US-layout scan codes; keyWord 0 when the
+// byte is no key.
+InputEvent asciiKey(uint8_t byte);
+
+}  // namespace platform
