@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 
 #include "platform/clock.h"
 
@@ -137,6 +138,19 @@ TEST_F(DatesTest, ParsesPictures) {
 TEST_F(DatesTest, FormatAndParseRoundTrip) {
     for (DayNumber n : {0, 59, 60, 140000, DayNumberOf(31, 12, 3999)})
         EXPECT_EQ(ParseDate("DD.mm.YYYY", FormatDate("DD.mm.YYYY", n)), n);
+}
+
+// Numbers that no valid date gives (damaged cards) still format without
+// fault, and odd texts parse to BadDate.
+TEST_F(DatesTest, OutOfRangeNumbersAndOddTextsAreHarmless) {
+    const std::string picture = "DD.mm.YYYY nnn WWW";
+    for (DayNumber n : {INT32_MIN, INT32_MIN + 1, -2, DayNumberOf(31, 12, 3999) + 1, INT32_MAX}) {
+        EXPECT_EQ(FormatDate(picture, n).size(), picture.size()) << n;
+        WeekdayOf(n);
+    }
+    for (const char* text : {"99.99.99999", "--.--.----", "$$.03.1994", "1-.03.1994", "$FFFF.3.19", "32768.3.19"})
+        EXPECT_EQ(ParseDate("DD.mm.YYYY", std::string(text).substr(0, 10)), BadDate) << text;
+    EXPECT_EQ(ParseDate("dddddd.mm.yyyy", "-32768.03.1994"), BadDate);
 }
 
 TEST_F(DatesTest, MonthFromName) {
