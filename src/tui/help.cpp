@@ -12,6 +12,7 @@
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
+#include "tui/videosetup.h"
 
 namespace {
 
@@ -123,7 +124,9 @@ bool ReadTopic(platform::DosFile& index, platform::DosFile& texts, int32_t topic
 void RunViewer(const HelpIndexRecord& record, std::vector<uint8_t> text) {
     PushBackground(KeyLineBackground);
     OpenBottomWindow(25, 25);
-    DrawKeyLine(25, " " + Message(kKeyLineMessage));
+    // On the row the bottom window saved: the last one, also on screens
+    // with more than 25 rows.
+    DrawKeyLine(ScreenRows, " " + Message(kKeyLineMessage));
     OpenWindow(kLeft, kTop, kRight, kBottom, 1);
     WriteColored(FrameColour, kLeft, 5, "\xC3" + std::string(49, kFrameHorizontal) + "\xB4");
     WriteCentered(CaptionColour, kLeft, kRight, kTop, "[ " + record.title.str() + " ]");

@@ -12,6 +12,7 @@
 #include "tuitest.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
+#include "tui/videosetup.h"
 #include "util/textutil.h"
 
 using platform::screenAttr;
@@ -294,4 +295,24 @@ TEST_F(HelpTest, AboutBoxAloneLooksNotAtClicks) {
     EXPECT_EQ(version, "Zettelfix Version 3.0");
     EXPECT_EQ(ScreenBytes(), before);
     EXPECT_TRUE(machine->scriptEmpty());
+}
+
+TEST_F(HelpTest, TallScreenKeepsTheKeyLineOnItsLastRow) {
+    platform::MachineConfig vga;
+    vga.vga = true;
+    vga.rows = 50;
+    StartTui(vga);
+    ASSERT_EQ(ScreenRows, 50);
+    InstallLines(5);
+    auto before = ScreenBytes();
+    std::string row25, row50;
+    machine->action([&] {
+        row25 = screenText(1, 25, 80);
+        row50 = screenText(1, 50, 80);
+    });
+    machine->key(kEsc);
+    ShowHelp(0);
+    EXPECT_EQ(TrimRight(row50), TrimRight(" " + ::Message(317)));
+    EXPECT_EQ(row25.find("BildAuf"), std::string::npos);
+    EXPECT_EQ(ScreenBytes(), before);
 }

@@ -21,6 +21,12 @@ constexpr uint8_t kColourTable[20] = {0x0F, 0x07, 0x0F, 0x05, 0x05, 0x00, 0x0E, 
 
 void TuiTest::SetUp() {
     HeadlessTest::SetUp();
+    dir->install("ZETT.MSG");
+    StartTui(platform::MachineConfig{});
+}
+
+void TuiTest::StartTui(const platform::MachineConfig& config) {
+    restart(config);
     ResetKeyboard();
     ResetMouse();
     ResetScreen();
@@ -31,7 +37,6 @@ void TuiTest::SetUp() {
     LastIoResult = 0;
     QueryVideoState();
     std::memcpy(ActiveColours, kColourTable, sizeof ActiveColours);
-    dir->install("ZETT.MSG");
     LoadCatalogue("ZETT");
     InitMouse();
     SetUpPointer();

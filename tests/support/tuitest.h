@@ -12,6 +12,9 @@ class TuiTest : public HeadlessTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Starts the modules again on another machine (for example a VGA with
+    // more rows).
+    void StartTui(const platform::MachineConfig& config);
 
     // The next key word read through GetKey (extended keys whole).
     uint16_t NextKeyWord();
