@@ -12,6 +12,8 @@
 #include "platform/machine.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
+#include "tui/lineeditor.h"
+#include "tui/picklist.h"
 #include "tui/screen.h"
 #include "tui/videosetup.h"
 
@@ -36,11 +38,13 @@ void ConsoleLine(const char* text) {
     platform::consoleWrite("\r\n");
 }
 
-// The three key sets shared by the line editor, the pick lists and the
-// number editor, the pick-list selection and the editor's switches are
-// reset by their own modules.
+// Window stack, backgrounds and cursor type; the exit-key sets shared by
+// the line editor and the pick lists, the selection and the editor's
+// switches.
 void ResetScreenLayer() {
     ResetScreen();
+    ResetLineEditor();
+    ResetPickLists();
 }
 
 void ChooseVideo() {
