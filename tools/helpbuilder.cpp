@@ -37,6 +37,11 @@ std::string TextLine(const std::string& source, Topic& topic, int line) {
             if (i + 1 < source.size() && source[i + 1] == '~') {
                 ++i;
             } else {
+                // The viewer leaves a row as soon as it is full, so a switch
+                // behind the last column would start a row of its own.
+                if (shown == kTextWidth)
+                    throw BuildError(line, "a ~ after the 47th character would show as an empty row; "
+                                           "put it at the start of the next line");
                 out += kHighlight;
                 topic.highlighted = !topic.highlighted;
                 continue;

@@ -63,7 +63,7 @@ TEST(HelpBuilder, WritesIndexRecordsAndCrTerminatedTexts) {
 }
 
 TEST(HelpBuilder, AcceptsLinesOfExactlyTheWindowWidth) {
-    auto f = CompileHelp(".topic 0 T\n" + std::string(47, 'x') + "\n~" + std::string(47, 'y') + "~\n");
+    auto f = CompileHelp(".topic 0 T\n" + std::string(47, 'x') + "\n~" + std::string(46, 'y') + "~z\n");
     EXPECT_EQ(TopicText(f, 0).size(), 47u + 1 + 49 + 1);
 }
 
@@ -87,6 +87,7 @@ TEST(HelpBuilder, RejectsMalformedSourcesNamingTheLine) {
         {"note that is the line end byte", ".topic 0 A\n\xE2\x99\xAA\n", 2},
         {"character outside code page 437", ".topic 0 A\n\xE2\x82\xAC\n", 2},
         {"tab", ".topic 0 A\na\tb\n", 2},
+        {"highlight switch behind a full line", ".topic 0 A\n~" + std::string(47, 'x') + "~\n", 2},
     };
     for (const Case& c : cases) EXPECT_EQ(RejectedLine(c.source), c.line) << c.what;
     EXPECT_THROW(CompileHelp("# nur Kommentar\n"), BuildError);
