@@ -238,6 +238,7 @@ void TerminalBackend::handleResize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
         resizeterm(ws.ws_row, ws.ws_col);
     clearok(curscr, TRUE);
+    ::erase();  // the message may reach beyond the 80 x 25 cells
     shadow_.invalidate();
     tooSmall_ = false;
     if (active_) {
