@@ -8,7 +8,7 @@ SOCKET="zett-e2e-$$"
 FAILURES=0
 
 cleanup() {
-    tmux -L "$SOCKET" kill-server 2>/dev/null
+    stop_tmux
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -28,18 +28,34 @@ make_folder() {
 start_zett() {
     local dir=$1 cols=${2:-80} rows=${3:-25}
     rm -f "$dir/exit.code" "$dir/stty.after"
-    tmux -L "$SOCKET" kill-server 2>/dev/null
+    stop_tmux
     tmux -L "$SOCKET" -f /dev/null new-session -d -s t -x "$cols" -y "$rows" \
         "cd '$dir' && ./zett; echo \$? > exit.code; stty -a > stty.after; exec sleep 600"
     tmux -L "$SOCKET" set-option -g status off >/dev/null
     tmux -L "$SOCKET" resize-window -t t -x "$cols" -y "$rows" 2>/dev/null
 }
 
+# Ends this test's tmux server and waits until it is gone, so that the next
+# session does not reach the dying server.
+stop_tmux() {
+    local i
+    tmux -L "$SOCKET" kill-server 2>/dev/null
+    for i in $(seq 1 50); do
+        tmux -L "$SOCKET" list-sessions >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+}
+
 keys() { tmux -L "$SOCKET" send-keys -t t "$@"; sleep 0.3; }
 screen() { tmux -L "$SOCKET" capture-pane -t t -p; }
 screen_colours() { tmux -L "$SOCKET" capture-pane -t t -p -e; }
 screen_row() { screen | sed -n "${1}p"; }
-zett_pid() { pgrep -f -n "^./zett$" ; }
+# The zett started by this test's pane (a child of the pane's shell).
+zett_pid() {
+    local pane
+    pane=$(tmux -L "$SOCKET" list-panes -t t -F '#{pane_pid}' 2>/dev/null) || return 1
+    pgrep -P "$pane" -x zett
+}
 
 # Waits until the screen shows the text (up to 10 seconds).
 wait_for() {

@@ -12,7 +12,9 @@ start_zett "$dir"
 check "title line shows" wait_for "Zettelfix 3.0"
 check "row 1 is the title padded to 80 columns" test "$(screen_row 1)" = " Zettelfix 3.0"
 check "rows 2 to 25 are blank" test -z "$(screen | sed -n '2,25p' | tr -d ' \n')"
-check "rows 2 to 25 are light grey" bash -c "tmux -L $SOCKET capture-pane -t t -p -e -S 1 -E 24 | grep -Eq '(\[|;)(47|48;5;7)(m|;)'"
+grey_rows() { tmux -L "$SOCKET" capture-pane -t t -p -e -S 1 -E 24 | grep -Eq '(\[|;)(47|48;5;7)(m|;)'; }
+check "rows 2 to 25 are light grey" grey_rows
+check "mouse reporting with any motion and SGR coordinates is on" test "$(mouse_modes)" = 11
 keys C-c
 sleep 0.5
 check "Ctrl-C does not end the program" test ! -s "$dir/exit.code"
@@ -22,7 +24,8 @@ check "ZETT.CFG has 1780 bytes" test "$(stat -c %s "$dir/ZETT.CFG")" = 1780
 check "ZETT.CFG holds LPT1, version 3, top lines 5, graphics mode 5" \
     test "$(byte_at "$dir/ZETT.CFG" 0)/$(byte_at "$dir/ZETT.CFG" 116)/$(byte_at "$dir/ZETT.CFG" 904)/$(byte_at "$dir/ZETT.CFG" 1776)" = "4/3/5/5"
 check "terminal is back in line mode with echo" modes_normal "$dir/stty.after"
-check "no mouse report echoed into the shell" bash -c "! screen | grep -q '\[<'"
+mouse_modes() { tmux -L "$SOCKET" display -p -t t '#{mouse_any_flag}#{mouse_sgr_flag}'; }
+check "mouse reporting switched off again, nothing echoed into the shell" test "$(mouse_modes)" = 00
 
 # --- reserved bytes come back unchanged after a run
 python3 - "$dir/ZETT.CFG" <<'PY'
