@@ -4,6 +4,7 @@
 
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 # The terminal modes recorded after the end: line mode and echo are on.
+mouse_modes() { tmux -L "$SOCKET" display -p -t t '#{mouse_any_flag}#{mouse_sgr_flag}'; }
 modes_normal() { grep -Eq '(^|[ ;])icanon([ ;]|$)' "$1" && grep -Eq '(^|[ ;])echo([ ;]|$)' "$1"; }
 
 # --- first start: title line, grey desktop, F10, default configuration
@@ -24,7 +25,6 @@ check "ZETT.CFG has 1780 bytes" test "$(stat -c %s "$dir/ZETT.CFG")" = 1780
 check "ZETT.CFG holds LPT1, version 3, top lines 5, graphics mode 5" \
     test "$(byte_at "$dir/ZETT.CFG" 0)/$(byte_at "$dir/ZETT.CFG" 116)/$(byte_at "$dir/ZETT.CFG" 904)/$(byte_at "$dir/ZETT.CFG" 1776)" = "4/3/5/5"
 check "terminal is back in line mode with echo" modes_normal "$dir/stty.after"
-mouse_modes() { tmux -L "$SOCKET" display -p -t t '#{mouse_any_flag}#{mouse_sgr_flag}'; }
 check "mouse reporting switched off again, nothing echoed into the shell" test "$(mouse_modes)" = 00
 
 # --- reserved bytes come back unchanged after a run
