@@ -19,8 +19,6 @@ protected:
         HeadlessTest::SetUp();
         dir->install("ZETT.MSG");
         OverrideProgramDir(dir->path());
-        ResetConfiguration();
-        ResetMouse();
     }
     void TearDown() override {
         OverrideProgramDir("");

@@ -11,10 +11,6 @@
 
 class ConfigTest : public HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        ResetConfiguration();
-    }
     std::string DefaultBytes() {
         ConfigRecordLayout r = DefaultConfigRecord();
         return std::string(reinterpret_cast<char*>(&r), sizeof r);
@@ -100,7 +96,6 @@ TEST_F(ConfigTest, ColourTableByAdapterAndScheme) {
     platform::MachineConfig mono;
     mono.videoMode = 7;
     restart(mono);
-    ResetConfiguration();
     LoadConfiguration();
     EXPECT_EQ(ActiveScheme, 1);
     EXPECT_EQ(SelectedHotKeyColour, 0xF0);

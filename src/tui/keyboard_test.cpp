@@ -8,11 +8,6 @@
 
 class KeyboardTest : public HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        ResetKeyboard();
-        ResetMouse();
-    }
     int RingCount() {
         int head = platform::biosWord(0x1A), tail = platform::biosWord(0x1C);
         return ((tail - head + 32) % 32) / 2;

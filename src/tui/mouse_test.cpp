@@ -20,9 +20,6 @@ protected:
     }
     void Start(const platform::MachineConfig& config) {
         restart(config);
-        ResetKeyboard();
-        ResetMouse();
-        ResetScreen();
         QueryVideoState();
         InitMouse();
         SetUpPointer();

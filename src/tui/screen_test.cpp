@@ -14,11 +14,8 @@ class ScreenTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        ResetScreen();
         QueryVideoState();
-        const uint8_t colours[20] = {0x0F, 0x07, 0x0F, 0x05, 0x05, 0x00, 0x0E, 0x0F, 0x09, 0x00,
-                                     0x10, 0x70, 0x70, 0x70, 0x70, 0x0C, 0x0A, 0x0D, 0x0F, 0x0B};
-        std::copy(colours, colours + 20, ActiveColours);
+        UseColourTable();
     }
     // Fills the screen with a pattern so that restores can be checked.
     std::string Snapshot() {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "cardfile/cardfile.h"
+#include "config/catalogue.h"
+#include "config/configfile.h"
 #include "config/lastioresult.h"
 #include "config/programdir.h"
 #include "letter/dates.h"
@@ -13,6 +15,12 @@
 #include "platform/clock.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
+#include "tui/keyboard.h"
+#include "tui/lineeditor.h"
+#include "tui/mouse.h"
+#include "tui/picklist.h"
+#include "tui/screen.h"
+#include "tui/videosetup.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +60,23 @@ void ResetProgramState() {
     platform::resetExitChain();
     ResetDates();
     ResetCardFile();
+    ResetKeyboard();
+    ResetMouse();
+    ResetScreen();
+    ResetVideoSetup();
+    ResetCatalogue();
+    ResetConfiguration();
+    ResetLineEditor();
+    ResetPickLists();
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
+}
+
+void UseColourTable() {
+    // The colour table of a colour screen as a new configuration holds it.
+    const ConfigRecordLayout defaults = DefaultConfigRecord();
+    std::copy(defaults.ColourColours, defaults.ColourColours + 20, ActiveColours);
+    ActiveScheme = 2;
 }
 
 void HeadlessTest::SetUp() {

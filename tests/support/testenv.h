@@ -29,6 +29,8 @@ std::string BuiltDataFile(const std::string& name);
 
 // Puts every module of the program back into its start-up state.
 void ResetProgramState();
+// Fills the active colours with the default colour table of a colour screen.
+void UseColourTable();
 
 // A test on a fresh headless machine (80 x 25 colour, no VGA) with a
 // temporary program folder.

@@ -13,12 +13,6 @@
 #include "tui/screen.h"
 #include "tui/videosetup.h"
 
-namespace {
-// The colour table of a colour screen as a new configuration holds it.
-constexpr uint8_t kColourTable[20] = {0x0F, 0x07, 0x0F, 0x05, 0x05, 0x00, 0x0E, 0x0F, 0x09, 0x00,
-                                      0x10, 0x70, 0x70, 0x70, 0x70, 0x0C, 0x0A, 0x0D, 0x0F, 0x0B};
-}  // namespace
-
 void TuiTest::SetUp() {
     HeadlessTest::SetUp();
     dir->install("ZETT.MSG");
@@ -27,16 +21,8 @@ void TuiTest::SetUp() {
 
 void TuiTest::StartTui(const platform::MachineConfig& config) {
     restart(config);
-    ResetKeyboard();
-    ResetMouse();
-    ResetScreen();
-    ResetVideoSetup();
-    ResetCatalogue();
-    ResetLineEditor();
-    ResetPickLists();
-    LastIoResult = 0;
     QueryVideoState();
-    std::memcpy(ActiveColours, kColourTable, sizeof ActiveColours);
+    UseColourTable();
     LoadCatalogue("ZETT");
     InitMouse();
     SetUpPointer();
@@ -50,9 +36,7 @@ void TuiTest::StartTui(const platform::MachineConfig& config) {
 }
 
 void TuiTest::TearDown() {
-    ResetCatalogue();
-    ResetLineEditor();
-    ResetPickLists();
+    ResetProgramState();
     HeadlessTest::TearDown();
 }
 
