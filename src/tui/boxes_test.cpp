@@ -35,13 +35,7 @@ std::pair<int, int> BoxEdges() {
 
 }  // namespace
 
-class BoxTest : public TuiTest {
-protected:
-    int KeyRingCount() {
-        int head = platform::biosWord(0x1A), tail = platform::biosWord(0x1C);
-        return ((tail - head + 32) % 32) / 2;
-    }
-};
+class BoxTest : public TuiTest {};
 
 TEST_F(BoxTest, ErrorBoxGeometryFollowsTheTextLength) {
     struct Case {

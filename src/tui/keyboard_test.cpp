@@ -6,13 +6,7 @@
 #include "testenv.h"
 #include "tui/mouse.h"
 
-class KeyboardTest : public HeadlessTest {
-protected:
-    int RingCount() {
-        int head = platform::biosWord(0x1A), tail = platform::biosWord(0x1C);
-        return ((tail - head + 32) % 32) / 2;
-    }
-};
+class KeyboardTest : public HeadlessTest {};
 
 TEST_F(KeyboardTest, ExtendedKeyArrivesAsZeroThenScanCode) {
     machine->key(0x1E61);  // a
@@ -25,13 +19,13 @@ TEST_F(KeyboardTest, ExtendedKeyArrivesAsZeroThenScanCode) {
 
 TEST_F(KeyboardTest, StuffKeyRingRules) {
     for (int i = 0; i < 15; ++i) StuffKey(static_cast<uint16_t>(0x1E61 + i));
-    EXPECT_EQ(RingCount(), 15);
+    EXPECT_EQ(KeyRingCount(), 15);
     StuffKey(0x1C0D);  // full: dropped
-    EXPECT_EQ(RingCount(), 15);
+    EXPECT_EQ(KeyRingCount(), 15);
     StuffKey(0);
     EXPECT_EQ(GetKey(), 'a');
     FlushKeyboard();
-    EXPECT_EQ(RingCount(), 0);
+    EXPECT_EQ(KeyRingCount(), 0);
 
     // Empty ring with its tail at 3Ch: the key goes to 3Ch and the tail wraps.
     platform::setBiosWord(0x1A, 0x3C);

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
@@ -70,6 +71,11 @@ void ResetProgramState() {
     ResetPickLists();
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
+}
+
+int KeyRingCount() {
+    int head = platform::biosWord(0x1A), tail = platform::biosWord(0x1C);
+    return ((tail - head + 32) % 32) / 2;
 }
 
 void UseColourTable() {

@@ -29,6 +29,8 @@ std::string BuiltDataFile(const std::string& name);
 
 // Puts every module of the program back into its start-up state.
 void ResetProgramState();
+// Number of keys in the BIOS type-ahead ring.
+int KeyRingCount();
 // Fills the active colours with the default colour table of a colour screen.
 void UseColourTable();
 
