@@ -1,7 +1,7 @@
 # Build, run and test Zettelfix. Every target first installs what a fresh
 # Debian machine lacks.
 
-PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux
+PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
