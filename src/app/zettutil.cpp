@@ -111,7 +111,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
     std::string folder = FolderPath(cmd);
     struct stat st;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        err << "zettutil: " << (cmd.haveFolder ? cmd.folder : folder) << " is no readable folder\n";
+        err << "zettutil: " << (cmd.haveFolder ? cmd.folder : folder) << " is not a readable folder\n";
         return 2;
     }
     CardReader reader;
