@@ -3,6 +3,12 @@
 set -u
 
 PROGRAM_SOURCE=${1:?program folder of the build}
+
+# The screen holds umlauts and frame characters: tmux must run in UTF-8.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+    *UTF-8*|*utf8*|*UTF8*|*utf-8*) ;;
+    *) export LC_ALL=C.UTF-8 ;;
+esac
 WORK=$(mktemp -d /tmp/zett-e2e-XXXXXX)
 SOCKET="zett-e2e-$$"
 FAILURES=0
