@@ -28,8 +28,10 @@ uint8_t GetKey() {
     uint16_t word = platform::readKey();
     uint8_t ch = static_cast<uint8_t>(word & 0xFF);
     if (ch != 0) return ch;
-    pendingCode = static_cast<uint8_t>(word >> 8);
-    if (pendingCode == Scan::F1) ShowHelp(HelpTopic);
+    // Kept aside while the viewer runs: keys read there go through here too.
+    uint8_t code = static_cast<uint8_t>(word >> 8);
+    if (code == Scan::F1) ShowHelp(HelpTopic);
+    pendingCode = code;
     pending = true;
     PointerMoved = true;
     return 0;

@@ -17,6 +17,18 @@ TEST_F(KeyboardTest, ExtendedKeyArrivesAsZeroThenScanCode) {
     EXPECT_EQ(GetKey(), Scan::Up);
 }
 
+// F1 reaches the caller after the viewer, even when a key read meanwhile
+// (here: the extended key that closes the box of an unreadable topic) was
+// an extended one.
+TEST_F(KeyboardTest, F1ArrivesAfterHelpWhateverKeysHelpRead) {
+    dir->write("ZETT.HIN", "");
+    dir->write("ZETT.HLP", "");
+    machine->key(0x3B00);  // F1
+    machine->key(0x5000);  // Down closes the error box
+    EXPECT_EQ(GetKey(), 0);
+    EXPECT_EQ(GetKey(), Scan::F1);
+}
+
 TEST_F(KeyboardTest, StuffKeyRingRules) {
     for (int i = 0; i < 15; ++i) StuffKey(static_cast<uint16_t>(0x1E61 + i));
     EXPECT_EQ(KeyRingCount(), 15);
