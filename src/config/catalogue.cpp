@@ -34,6 +34,12 @@ bool ParseNumber(std::size_t p, long& number) {
     return ec == std::errc() && ptr == last;
 }
 
+void FreeCatalogue() {
+    text.clear();
+    index.clear();
+    loaded = false;
+}
+
 void BuildIndex() {
     index.assign(kMaxMessage + 1, 0);
     long m = 0;
@@ -52,7 +58,8 @@ void BuildIndex() {
 }  // namespace
 
 bool LoadCatalogue(std::string_view baseName) {
-    ResetCatalogue();
+    // The old catalogue goes; the answer keys stay until a load succeeds.
+    FreeCatalogue();
     platform::DosFile f(ProgramDir + std::string(baseName.substr(0, 12)) + ".MSG");
     f.resetReadOnly(1);
     if (platform::ioResult() != 0) return false;
@@ -82,8 +89,9 @@ std::string Message(int n) {
     for (std::size_t p = index[static_cast<std::size_t>(n)] - 1; p < text.size() && text[p] != '\r'; ++p) {
         if (line.size() < 255) line += text[p];
     }
+    // Up to and including the first ">"; a line without one keeps all of it.
     std::size_t gt = line.find('>');
-    line.erase(0, gt == std::string::npos ? line.size() : gt + 1);
+    if (gt != std::string::npos) line.erase(0, gt + 1);
     for (char& c : line) {
         if (c == '\x01') c = '\x1A';
         else if (c == '\x02') c = ' ';
@@ -98,9 +106,7 @@ void KeySetFromMessage(int n, CharSet& set) {
 }
 
 void ResetCatalogue() {
-    text.clear();
-    index.clear();
-    loaded = false;
+    FreeCatalogue();
     AnswerKeys = CharSet{'J', 'N'};
     YesKeys = CharSet{'J'};
     NoKeys = CharSet{'N'};

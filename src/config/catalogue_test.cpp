@@ -23,7 +23,8 @@ TEST_F(CatalogueTest, LineFormsThatDefineOrNot) {
          "16Kein Zeichen in den ersten zehn>x\r\n"
          "17>erste\r\n17>zweite\r\n"
          "+18>Vorzeichen\r\n"
-         "0>null\r\n");
+         "0>null\r\n"
+         "0000000019\r\n");  // ten digits, no ">": the whole line is the text
     EXPECT_EQ(Message(12), "Zwoelf");
     EXPECT_EQ(Message(13), "mit Blanks davor");
     EXPECT_EQ(Message(14), "");
@@ -31,6 +32,7 @@ TEST_F(CatalogueTest, LineFormsThatDefineOrNot) {
     EXPECT_EQ(Message(16), "");
     EXPECT_EQ(Message(17), "zweite");
     EXPECT_EQ(Message(18), "Vorzeichen");
+    EXPECT_EQ(Message(19), "0000000019");
     EXPECT_EQ(Message(0), "");
     EXPECT_EQ(Message(1501), "");
 }
@@ -64,6 +66,12 @@ TEST_F(CatalogueTest, AnswerKeysComeFromMessages900To902) {
     Load("1>nur eins\r\n");
     EXPECT_TRUE(YesKeys.empty());  // a loaded catalogue without them: no key answers
     EXPECT_TRUE(AnswerKeys.empty());
+    // A later load that fails frees the catalogue but leaves the key sets.
+    Load("900>j\r\n");
+    dir.write("ZETT.MSG", std::string(65536, ' '));
+    EXPECT_FALSE(LoadCatalogue("ZETT"));
+    EXPECT_EQ(Message(900), "");
+    EXPECT_EQ(YesKeys, (CharSet{'j'}));
 }
 
 TEST_F(CatalogueTest, MissingOrTooLargeFileKeepsBuiltInKeys) {
