@@ -425,7 +425,6 @@ void ListRun::run() {
             if (hotKey(ch) || EditorExitChars.has(ch)) break;
             continue;
         }
-        if (EditorExitScans.has(scan)) break;
         switch (scan) {
         case Scan::Home:
             SelectedRow = 1;
@@ -456,6 +455,9 @@ void ListRun::run() {
             break;
         default: break;
         }
+        // A key of the caller's exit set ends the list after its own action;
+        // F10 there is no cancel.
+        if (EditorExitScans.has(scan)) break;
         if (scan == Scan::F10) {
             SelectedRow = kCancelled;
             break;

@@ -247,6 +247,16 @@ TEST_F(PickListTest, ExitKeysOfTheCaller) {
     RunNumbers({kF10});
     EXPECT_EQ(SelectedRow, 255);
     EXPECT_EQ(ExitScanCode, 0);
+    // A moving key in the exit set moves first and then ends the list.
+    EditorExitScans = {Scan::Down, Scan::PgDn};
+    RunNumbers({kDown});
+    EXPECT_EQ(ExitScanCode, Scan::Down);
+    EXPECT_EQ(SelectedRow, 2);
+    RunNumbers({kPgDn});
+    EXPECT_EQ(ExitScanCode, Scan::PgDn);
+    EXPECT_EQ(SelectedRow, 18);
+    EXPECT_EQ(top, 2);
+    EditorExitScans.clear();
 }
 
 TEST_F(PickListTest, MouseChoosesDragsAndPages) {
