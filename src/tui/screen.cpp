@@ -25,11 +25,12 @@ std::vector<uint8_t> backgrounds;
 uint8_t cursorType = 1;
 uint8_t normalStart = 6, normalEnd = 7;
 
-// The cell, or null when it lies outside the screen buffer.
+// The cell, or null when it lies outside the screen buffer. Nothing is
+// clipped at the row ends: as in the buffer, the cell after the last column
+// is the first of the next row.
 uint8_t* Cell(int x, int y) {
-    if (x < 1 || y < 1 || x > ScreenColumns()) return nullptr;
-    std::size_t off = CellOffset(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-    if (off + 1 >= platform::screenMemorySize()) return nullptr;
+    long long off = ((static_cast<long long>(y) - 1) * ScreenColumns() + (x - 1)) * 2;
+    if (off < 0 || static_cast<std::size_t>(off) + 1 >= platform::screenMemorySize()) return nullptr;
     return platform::screenMemory() + off;
 }
 

@@ -148,9 +148,15 @@ TEST_F(ScreenTest, CursorShapes) {
     EXPECT_EQ(s, 1);
 }
 
-TEST_F(ScreenTest, WritesOutsideTheScreenAreDropped) {
+TEST_F(ScreenTest, TextsRunOnInTheBufferAndEndAtItsEnd) {
+    WriteText(78, 3, "abcdef");  // no clipping: the cells after column 80 are the next row's
+    EXPECT_EQ(screenRow(3).substr(77), "abc");
+    EXPECT_EQ(screenRow(4).substr(0, 3), "def");
+    WriteText(0, 6, "z");  // column 0 is the last cell of the row above
+    EXPECT_EQ(screenChar(80, 5), 'z');
     WriteText(78, 25, "abcdef");
     EXPECT_EQ(screenRow(25).substr(77), "abc");
-    RepeatChar(1, 26, 10, 'x');  // below the last row: nothing, no crash
-    SUCCEED();
+    RepeatChar(1, 26, 10, 'x');  // past the end of the buffer: nothing, no crash
+    WriteText(0, 1, "y");
+    EXPECT_EQ(screenChar(1, 1), ' ');
 }
