@@ -141,7 +141,8 @@ std::string IoErrorText(int code) {
 void IoErrorBox() {
     OpenWindow(1, 21, 80, 25, 1);
     Beep();
-    WriteText(3, 23, IoErrorText(LastIoResult));
+    // The result is a signed 16-bit number: codes read as negative have no text.
+    WriteText(3, 23, IoErrorText(static_cast<int16_t>(LastIoResult)));
     WriteColored(PromptColour, 25, 25, kAnyKeyPrompt);
     // The whole key is consumed: an extended key would otherwise leave its
     // second code behind for the caller to read as a character.

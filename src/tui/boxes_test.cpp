@@ -176,6 +176,7 @@ TEST_F(BoxTest, IoErrorBoxTexts) {
         {152, "Fehler beim Zugriff auf das Laufwerk! Unbekannter Fehler: 152"},
         {6, "Fehler beim Zugriff auf das Laufwerk! Unbekannter Fehler:   6"},
         {0, ""},
+        {0xFFFF, ""},  // -1 as a signed 16-bit result
     };
     for (const Case& c : cases) {
         LastIoResult = c.code;
