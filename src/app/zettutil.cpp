@@ -1,6 +1,7 @@
 #include "app/zettutil.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
@@ -65,6 +66,8 @@ std::string Parse(const std::vector<std::string>& args, Command& cmd) {
             if (!ParseFormat(value, cmd)) return "unknown format '" + value + "', use json or csv";
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option '" + a + "'";
+        } else if (a.empty()) {
+            return "the folder name is empty";
         } else if (cmd.haveFolder) {
             return "more than one folder given";
         } else {
@@ -82,7 +85,7 @@ std::string FolderPath(const Command& cmd) {
         return ProgramDir;
     }
     std::string f = cmd.folder;
-    if (f.back() != '/') f += '/';
+    if (!f.empty() && f.back() != '/') f += '/';
     return f;
 }
 
@@ -109,8 +112,10 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
     if (std::string problem = Parse(args, cmd); !problem.empty()) return UsageError(err, problem);
 
     std::string folder = FolderPath(cmd);
+    // A folder whose files cannot be looked at would read as an empty card file.
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        access(folder.c_str(), R_OK | X_OK) != 0) {
         err << "zettutil: " << (cmd.haveFolder ? cmd.folder : folder) << " is not a readable folder\n";
         return 2;
     }
@@ -119,6 +124,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "zettutil: the card file in " << folder << " cannot be read (" << ErrorText(r) << ")\n";
         return 2;
     }
+    int code = 0;
     if (cmd.name == "list") {
         WriteCardList(reader, out, err);
     } else if (cmd.name == "export") {
@@ -127,7 +133,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
         CardCheck check = CheckCardFile(reader);
         for (const std::string& p : check.problems) out << p << '\n';
         out << check.cards << " cards, " << check.problems.size() << " problems\n";
-        return check.problems.empty() ? 0 : 1;
+        code = check.problems.empty() ? 0 : 1;
     }
-    return 0;
+    return code;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -160,7 +163,7 @@ TEST_F(ZettutilTest, AFolderWithoutCardsIsEmptyAndStaysEmpty) {
 }
 
 TEST_F(ZettutilTest, UsageErrorsAndUnreadableFolders) {
-    const std::vector<std::vector<std::string>> cases = {
+    std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
         {"export", folder()},
@@ -171,7 +174,12 @@ TEST_F(ZettutilTest, UsageErrorsAndUnreadableFolders) {
         {"check", "--verbose"},
         {"list", folder() + "does-not-exist"},
         {"list", dir.file("ZETT.KE3")},
+        {"list", ""},
     };
+    // A folder that may not be read (root may read anything).
+    TempProgramDir locked;
+    ASSERT_EQ(chmod(locked.path().c_str(), 0), 0);
+    if (geteuid() != 0) cases.push_back({"check", locked.path()});
     for (const auto& args : cases) {
         Outcome r = Zettutil(args);
         std::string shown;
@@ -181,6 +189,7 @@ TEST_F(ZettutilTest, UsageErrorsAndUnreadableFolders) {
         EXPECT_EQ(r.err.rfind("zettutil: ", 0), 0u) << shown;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
     }
+    chmod(locked.path().c_str(), 0755);
 }
 
 TEST_F(ZettutilTest, HelpExplainsTheCommands) {
