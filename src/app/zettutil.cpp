@@ -135,5 +135,10 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
         out << check.cards << " cards, " << check.problems.size() << " problems\n";
         code = check.problems.empty() ? 0 : 1;
     }
+    // A full disk or a closed pipe must not pass for a complete listing.
+    if (!out.flush()) {
+        err << "zettutil: the output cannot be written\n";
+        return 2;
+    }
     return code;
 }

@@ -192,6 +192,13 @@ TEST_F(ZettutilTest, UsageErrorsAndUnreadableFolders) {
     chmod(locked.path().c_str(), 0755);
 }
 
+TEST_F(ZettutilTest, OutputThatCannotBeWrittenIsAnError) {
+    std::ostream broken(nullptr);
+    std::ostringstream err;
+    EXPECT_EQ(RunZettUtil({"export", folder(), "--format", "json"}, broken, err), 2);
+    EXPECT_EQ(err.str(), "zettutil: the output cannot be written\n");
+}
+
 TEST_F(ZettutilTest, HelpExplainsTheCommands) {
     for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"list", "--help"}}) {
         Outcome r = Zettutil(args);
