@@ -323,7 +323,7 @@ std::string TextFile::readLine() {
             if (fill() && buf_[pos_] == '\n') ++pos_;
             break;
         }
-        if (c == 0x1A) { buf_.clear(); pos_ = 0; break; }  // DOS end-of-file mark
+        if (c == 0x1A) break;  // DOS end-of-file mark: stays, so the file ends here
         if (line.size() < 255) line += c;
         ++pos_;
     }

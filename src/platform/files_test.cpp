@@ -105,6 +105,21 @@ TEST_F(FilesTest, TextFileLinesWithCrLfOrLf) {
     EXPECT_EQ(dir.read("W.TXT"), "a\r\nb");
 }
 
+TEST_F(FilesTest, CtrlZEndsATextFileForGood) {
+    // Also when the text behind the mark is longer than one read of the file.
+    dir.write("Z.TXT", "eins\r\nzw\x1A" "ei\r\n" + std::string(9000, 'x') + "\r\nvier\r\n");
+    TextFile t(dir.file("Z.TXT"));
+    t.reset();
+    EXPECT_EQ(t.readLine(), "eins");
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(t.readLine(), "zw");
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.readLine(), "");
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.readLine(), "");
+    EXPECT_EQ(ioResult(), 0);
+}
+
 TEST_F(FilesTest, ReadOnlyFileCanBeReadButNotWritten) {
     dir.write("RO.DAT", "abc");
     ASSERT_EQ(chmod(dir.file("RO.DAT").c_str(), 0444), 0);
