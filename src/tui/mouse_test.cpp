@@ -181,3 +181,60 @@ TEST_F(GraphicPointerTest, CellsOutsideTheScreenAreLeftAlone) {
     EXPECT_EQ(corner, 0xC7);
     EXPECT_EQ(screenChar(80, 25), ' ');
 }
+
+TEST_F(MouseTest, PointerKindAndLimitsFollowTheScreen) {
+    struct Case {
+        const char* what;
+        bool vga, ega;
+        uint8_t mode, rows, windowsAL;
+        uint8_t pointer;
+        int screenRows, charHeight;
+    } cases[] = {
+        {"VGA 80x50", true, false, 3, 50, 0x00, kPointerGraphic, 50, 8},
+        {"EGA 80x43", false, true, 3, 43, 0x00, kPointerGraphic, 43, 8},
+        {"VGA 80x28", true, false, 3, 28, 0x00, kPointerGraphic, 28, 14},
+        {"VGA mode 7", true, false, 7, 25, 0x00, kPointerCharacter, 25, 16},
+        {"VGA under Windows", true, false, 3, 25, 0x03, kPointerCharacter, 25, 16},
+        {"VGA, AL 80h", true, false, 3, 25, 0x80, kPointerGraphic, 25, 16},
+        {"CGA", false, false, 3, 25, 0x00, kPointerCharacter, 25, 16},
+    };
+    for (const Case& c : cases) {
+        platform::MachineConfig config;
+        config.vga = c.vga;
+        config.ega = c.ega;
+        config.videoMode = c.mode;
+        config.rows = c.rows;
+        config.windowsAL = c.windowsAL;
+        Start(config);
+        EXPECT_EQ(ScreenRows, c.screenRows) << c.what;
+        EXPECT_EQ(PointerMode, c.pointer) << c.what;
+        EXPECT_EQ(CharHeight, c.charHeight) << c.what;
+        EXPECT_EQ(MaxX, 80 * 8 - 8) << c.what;
+        EXPECT_EQ(MaxY, c.charHeight * c.rows - 2) << c.what;
+    }
+}
+
+// Inside its cell the arrow is moved by the pixel offsets dx and dy; rows
+// that fall below the cell go into the two lower glyphs.
+TEST_F(GraphicPointerTest, ArrowShiftedByTheOffsetsInsideTheCell) {
+    WriteText(11, 6, "AB");
+    WriteText(11, 7, "CD");
+    PointerX = 10 * 8 + 3;   // column 11, dx 3
+    PointerY = 5 * 16 + 9;   // row 6, dy 9
+    ShowPointer();
+    const uint8_t* font = platform::characterGenerator();
+    auto glyph = [&](uint8_t code, int row) { return font[code * 32 + row]; };
+    EXPECT_EQ(glyph(0xC7, 8), 0x41);   // above dy: the covered glyph
+    // Row 11 = arrow row 2: mask F000h and shape 6000h shifted by 3.
+    EXPECT_EQ(glyph(0xC7, 11), static_cast<uint8_t>(((0x4142 & ~(0xF000 >> 3)) | (0x6000 >> 3)) >> 8));
+    // Arrow row 7 lands on row 0 of the lower glyphs: mask FF80h, shape 6800h.
+    uint16_t low = static_cast<uint16_t>((0x4344 & ~(0xFF80 >> 3)) | (0x6800 >> 3));
+    EXPECT_EQ(glyph(0xC9, 0), low >> 8);
+    EXPECT_EQ(glyph(0xCA, 0), low & 0xFF);
+    EXPECT_EQ(font[0xC7 * 32 + 0x2000 + 11], 0xC7);  // the second area is left alone
+    EXPECT_EQ(screenChar(11, 6), 0xC7);
+    EXPECT_EQ(screenChar(12, 7), 0xCA);
+    HidePointer();
+    EXPECT_EQ(screenChar(11, 6), 'A');
+    EXPECT_EQ(screenChar(12, 7), 'D');
+}
