@@ -122,7 +122,8 @@ void WriteDefaultConfiguration() {
 
 void LoadConfiguration() {
     LoadCatalogue("ZETT");
-    SetNormalCursorLines(IsHercules() ? 11 : 6, IsHercules() ? 12 : 7);
+    bool hercules = IsHercules();
+    SetNormalCursorLines(hercules ? 11 : 6, hercules ? 12 : 7);
     ResetScreenLayer();
     ChooseVideo();
 
