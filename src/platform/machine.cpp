@@ -178,13 +178,6 @@ void keyboardInterrupt(uint16_t keyWord) {
     setBiosWord(kKbdTail, next);
 }
 
-void pumpInput() {
-    checkTerminationRequest();
-    if (m.backend && m.events.empty()) m.backend->poll(m.events, 0);
-    deliver();
-    mouseServicePending();
-}
-
 bool keyAvailable() {
     checkTerminationRequest();
     if (m.backend && m.events.empty()) m.backend->poll(m.events, 0);

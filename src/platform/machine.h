@@ -81,7 +81,5 @@ void keyboardInterrupt(uint16_t keyWord);
 
 // Shows the current screen on the backend now.
 void flushScreen();
-// Pumps pending input without waiting.
-void pumpInput();
 
 }  // namespace platform
