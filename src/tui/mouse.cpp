@@ -27,6 +27,9 @@ namespace {
 constexpr uint8_t kNormalSet[4] = {0xC7, 0xC8, 0xC9, 0xCA};
 constexpr uint8_t kAlternateSet[4] = {0x00, 0x01, 0x02, 0x03};
 constexpr int kGlyphBytes = 32;
+// Offsets of the four cells of the pointer block: top-left, top-right,
+// bottom-left, bottom-right.
+constexpr int cols[4] = {0, 1, 0, 1}, rows[4] = {0, 0, 1, 1};
 constexpr int kSecondArea = 0x2000;
 
 constexpr uint16_t kMask16[16] = {0xC000, 0xE000, 0xF000, 0xF800, 0xFC00, 0xFE00, 0xFF00, 0xFF80,
@@ -139,7 +142,6 @@ void DrawGraphicPointer(int dx, int dy) {
     }
     for (int k = 0; k < 4; ++k) std::memcpy(Glyph(setInUse[k], 0), work[k], kGlyphBytes);
     ClosePlane2();
-    const int cols[4] = {0, 1, 0, 1}, rows[4] = {0, 0, 1, 1};
     for (int k = 0; k < 4; ++k)
         if (cellInside[k]) CellAt(savedColumn0 + cols[k], savedRow0 + rows[k])[0] = setInUse[k];
 }
@@ -230,7 +232,6 @@ void ShowPointer() {
     savedColumn0 = PointerX / 8;
     savedRow0 = PointerY / CharHeight;
     int dx = PointerX % 8, dy = PointerY % CharHeight;
-    const int cols[4] = {0, 1, 0, 1}, rows[4] = {0, 0, 1, 1};
     for (int k = 0; k < 4; ++k) {
         cellInside[k] = Inside(savedColumn0 + cols[k], savedRow0 + rows[k]);
         savedCells[k] = cellInside[k] ? CellAt(savedColumn0 + cols[k], savedRow0 + rows[k])[0] : ' ';
@@ -249,8 +250,7 @@ void HidePointer() {
     if (MouseEnabled && PointerVisible) {
         if (PointerMode == kPointerGraphic) {
             WaitRetraceStart();
-            const int cols[4] = {0, 1, 0, 1}, rows[4] = {0, 0, 1, 1};
-            for (int k = 0; k < 4; ++k)
+                    for (int k = 0; k < 4; ++k)
                 if (cellInside[k]) CellAt(savedColumn0 + cols[k], savedRow0 + rows[k])[0] = savedCells[k];
         } else if (cellInside[0]) {
             CellAt(savedColumn0, savedRow0)[0] = savedCells[0];
