@@ -1,15 +1,9 @@
 #include "buildsource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/atomicfile.h"
 #include "platform/cp437.h"
 
 namespace builders {
@@ -85,52 +79,10 @@ std::string ReadWholeFile(const std::string& path) {
     return ss.str();
 }
 
-namespace {
-
-// Writes bytes to a fresh temporary file beside path; returns its name.
-std::string WriteTemporary(const std::string& path, const std::string& bytes) {
-    std::string name = path + ".XXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd < 0) throw BuildError(0, "cannot create a file beside " + path + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(name.c_str());
-            throw BuildError(0, "cannot write " + path + ": " + std::strerror(err));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fchmod(fd, 0644) != 0 || ::close(fd) != 0) {
-        ::unlink(name.c_str());
-        throw BuildError(0, "cannot write " + path);
-    }
-    return name;
-}
-
-}  // namespace
-
 void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
-    std::vector<std::string> temps;
-    auto discard = [&temps] {
-        for (const auto& t : temps) ::unlink(t.c_str());
-    };
-    try {
-        for (const auto& [path, bytes] : files) temps.push_back(WriteTemporary(path, bytes));
-    } catch (...) {
-        discard();
-        throw;
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (std::rename(temps[i].c_str(), files[i].first.c_str()) != 0) {
-            int err = errno;
-            // Files renamed before this one are complete; the rest are dropped.
-            for (std::size_t j = i; j < temps.size(); ++j) ::unlink(temps[j].c_str());
-            throw BuildError(0, "cannot rename into " + files[i].first + ": " + std::strerror(err));
-        }
+    for (const auto& [path, bytes] : files) {
+        if (uint16_t code = platform::replaceFile(path, path + ".new", bytes))
+            throw BuildError(0, "cannot write " + path + " (DOS error " + std::to_string(code) + ")");
     }
 }
 

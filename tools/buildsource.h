@@ -37,9 +37,9 @@ std::string TrimBlanksRight(std::string_view s);
 // The whole file as bytes; throws BuildError (line 0) when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 
-// Writes the files under temporary names beside them and renames them into
-// place only when every one was written completely. On failure nothing of
-// the new contents is left behind and an error is thrown.
+// Replaces the files one after the other, each durably: a file holds either
+// its old or its whole new content. The first failure throws; the files
+// before it are new, the rest old, so the build runs the rule again.
 void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files);
 
 }  // namespace builders

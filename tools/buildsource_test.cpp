@@ -9,13 +9,13 @@
 
 namespace fs = std::filesystem;
 
-TEST(BuildSource, WritesAllFilesOrNone) {
+TEST(BuildSource, WritesEveryFileWholeAndReportsAFailure) {
     TempProgramDir dir;
     dir.write("ZETT.HIN", "old index");
-    // The second file cannot be created: the first keeps its old contents
-    // and no temporary file is left behind.
-    EXPECT_THROW(builders::WriteFilesAtomically({{dir.file("ZETT.HIN"), "new index"},
-                                                 {dir.file("missing/ZETT.HLP"), "texts"}}),
+    // The first file cannot be created: the error is thrown, the second
+    // keeps its old contents and no temporary file is left behind.
+    EXPECT_THROW(builders::WriteFilesAtomically({{dir.file("missing/ZETT.HLP"), "texts"},
+                                                 {dir.file("ZETT.HIN"), "new index"}}),
                  builders::BuildError);
     EXPECT_EQ(dir.read("ZETT.HIN"), "old index");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <vector>
 
-#include "tui/help.h"
+#include "tui/helpfile.h"
 #include "util/textutil.h"
 
 namespace builders {
 
 namespace {
 
-constexpr std::size_t kTextWidth = 47;  // columns of the viewer's text area
-constexpr std::size_t kMaxTitle = 32;
-constexpr std::size_t kMaxTopicBytes = 65535;
-constexpr char kHighlight = '\x02';
-constexpr char kLineEnd = '\x0D';
+constexpr std::size_t kTextWidth = kHelpTextWidth;
+constexpr std::size_t kMaxTitle = kHelpMaxTitle;
+constexpr std::size_t kMaxTopicBytes = kHelpMaxTopicLength;
+constexpr char kHighlight = static_cast<char>(kHelpHighlightSwitch);
+constexpr char kLineEnd = static_cast<char>(kHelpLineEnd);
 
 struct Topic {
     std::string title;

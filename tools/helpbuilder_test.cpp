@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "tui/help.h"
+#include "tui/helpfile.h"
 
 using builders::BuildError;
 using builders::CompileHelp;

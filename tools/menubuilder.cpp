@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tui/picklist.h"
+#include "tui/menufile.h"
 #include "util/textutil.h"
 
 namespace builders {

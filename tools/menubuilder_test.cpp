@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/catalogue.h"
+#include "runtime/catalogue.h"
 #include "testenv.h"
 #include "tui/picklist.h"
 #include "util/textutil.h"

@@ -8,7 +8,7 @@
 #include "tui/mouse.h"
 #include "tui/screen.h"
 #include "tui/videosetup.h"
-#include "letter/dates.h"
+#include "util/dates.h"
 #include "util/textutil.h"
 
 const char* const kTitleLine =

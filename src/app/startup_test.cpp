@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/configfile.h"
-#include "config/programdir.h"
+#include "platform/keywords.h"
+#include "runtime/programdir.h"
 #include "platform/exitchain.h"
 #include "testenv.h"
 #include "tui/keyboard.h"
@@ -37,7 +38,7 @@ TEST_F(StartupTest, DesktopThenF10EndsWithConfigurationWritten) {
         greyAttr = screenAttr(40, 2);
         lastAttr = screenAttr(80, 25);
     });
-    machine->key(0x4400);  // F10
+    machine->key(KeyWord::F10);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(title, kTitleLine);
     EXPECT_EQ(title.substr(0, 14), " Zettelfix 3.0");
@@ -57,16 +58,16 @@ TEST_F(StartupTest, DesktopThenF10EndsWithConfigurationWritten) {
 }
 
 TEST_F(StartupTest, CtrlCAndOtherKeysDoNotEndTheDesktop) {
-    machine->key(0x2E03);  // Ctrl-C
+    machine->key(KeyWord::CtrlC);
     machine->key(0x1E61);
     machine->click(10, 10);
-    machine->key(0x4400);
+    machine->key(KeyWord::F10);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_TRUE(machine->scriptEmpty());
 }
 
 TEST_F(StartupTest, ExitHandlersTakeTheMouseDownOnAnyEnd) {
-    machine->key(0x011B);
+    machine->key(KeyWord::Esc);
     StartUp();
     EXPECT_TRUE(MouseEnabled);
     platform::runExitChain();  // as on SIGTERM: the chain runs in reverse order

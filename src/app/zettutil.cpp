@@ -1,12 +1,11 @@
 #include "app/zettutil.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
 #include "cardfile/cardreader.h"
-#include "config/programdir.h"
+#include "platform/drives.h"
+#include "runtime/ioerrortext.h"
+#include "runtime/programdir.h"
 
 namespace {
 
@@ -89,17 +88,6 @@ std::string FolderPath(const Command& cmd) {
     return f;
 }
 
-std::string ErrorText(uint16_t code) {
-    switch (code) {
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 100: return "read error";
-    default: return "error " + std::to_string(code);
-    }
-}
-
 }  // namespace
 
 int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -113,15 +101,13 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
 
     std::string folder = FolderPath(cmd);
     // A folder whose files cannot be looked at would read as an empty card file.
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        access(folder.c_str(), R_OK | X_OK) != 0) {
+    if (!platform::readableDirectory(folder)) {
         err << "zettutil: " << (cmd.haveFolder ? cmd.folder : folder) << " is not a readable folder\n";
         return 2;
     }
     CardReader reader;
     if (uint16_t r = reader.open(folder)) {
-        err << "zettutil: the card file in " << folder << " cannot be read (" << ErrorText(r) << ")\n";
+        err << "zettutil: the card file in " << folder << " cannot be read (" << IoErrorTextEnglish(r) << ")\n";
         return 2;
     }
     int code = 0;

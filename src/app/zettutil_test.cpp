@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "cardfile/testcards.h"
-#include "letter/dates.h"
+#include "testcards.h"
+#include "util/dates.h"
 #include "testenv.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "letter/dates.h"
+#include "util/dates.h"
 
 namespace {
 

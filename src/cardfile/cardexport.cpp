@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "letter/dates.h"
+#include "util/dates.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "cardfile/cardindex.h"
-#include "config/lastioresult.h"
-#include "config/programdir.h"
-#include "letter/dates.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
+#include "util/dates.h"
 #include "platform/atomicfile.h"
 
 CardFile* Cards = nullptr;

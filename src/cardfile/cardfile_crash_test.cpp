@@ -18,10 +18,10 @@
 #include <thread>
 
 #include "cardfile/cardfile.h"
-#include "cardfile/testcards.h"
-#include "config/lastioresult.h"
-#include "config/programdir.h"
-#include "letter/dates.h"
+#include "testcards.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
+#include "util/dates.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "testenv.h"

@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "cardfile/testcards.h"
-#include "config/lastioresult.h"
-#include "letter/dates.h"
+#include "testcards.h"
+#include "runtime/lastioresult.h"
+#include "util/dates.h"
 #include "platform/clock.h"
 #include "testenv.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "config/catalogue.h"
-#include "config/lastioresult.h"
-#include "config/programdir.h"
+#include "runtime/catalogue.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
 #include "platform/console.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/lastioresult.h"
+#include "platform/keywords.h"
+#include "runtime/lastioresult.h"
 #include "testenv.h"
 #include "tui/screen.h"
 
@@ -107,7 +108,7 @@ TEST_F(ConfigTest, SaveErrorShowsABoxAndTheRunStillEnds) {
     ASSERT_EQ(std::remove(dir->file("ZETT.CFG").c_str()), 0);
     std::string boxRow;
     machine->action([&] { boxRow = platform::screenRow(12); });
-    machine->key(0x1C0D);
+    machine->key(KeyWord::Enter);
     SaveConfiguration();
     EXPECT_NE(boxRow.find("Fehler beim Schreiben der Zettelfix Konfigurationsdatei!"), std::string::npos) << boxRow;
     EXPECT_EQ(boxRow.find("<Taste>"), std::string::npos);

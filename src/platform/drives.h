@@ -15,5 +15,8 @@ std::string currentDirectory();
 int changeDirectory(const std::string& path);
 // Free bytes on the file system that holds path.
 int64_t diskFree(const std::string& path);
+// True when path (as written, a Linux path) is a directory whose entries
+// may be listed and opened.
+bool readableDirectory(const std::string& path);
 
 }  // namespace platform

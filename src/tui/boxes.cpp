@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "config/lastioresult.h"
+#include "runtime/ioerrortext.h"
+#include "runtime/lastioresult.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
@@ -119,23 +120,6 @@ uint8_t QuestionBox(std::string_view text, const CharSet& accepted) {
     FlushKeyboard();
     CloseWindow();
     return answer;
-}
-
-std::string IoErrorText(int code) {
-    switch (code) {
-    case 2: return "Datei nicht gefunden!";
-    case 3: return "Pfad nicht gefunden!";
-    case 4: return "Maximalanzahl an Dateien bereits offen!";
-    case 5: return "Dateizugriff verweigert!";
-    case 15: return "Ung\x81ltige Laufwerksnummer!";
-    case 16: return "Als Standard gesetztes Verzeichnis kann nicht gel\x94scht werden!";
-    case 17: return "Verschieben nur innerhalb eines Laufwerkes!";
-    default: break;
-    }
-    if (code <= 0) return "";
-    char number[16];
-    std::snprintf(number, sizeof number, "%3d", code);
-    return std::string("Fehler beim Zugriff auf das Laufwerk! Unbekannter Fehler: ") + number;
 }
 
 void IoErrorBox() {

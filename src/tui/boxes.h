@@ -23,6 +23,3 @@ void IoErrorBox();
 // A button: the label on the key-line background with its first non-blank
 // character as the hot key, and a half-block shadow.
 void DrawButton(uint8_t x, uint8_t y, std::string_view label);
-
-// The German text for a DOS or run-time file error code; empty for 0.
-std::string IoErrorText(int code);

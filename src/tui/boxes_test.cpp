@@ -5,8 +5,9 @@
 #include <functional>
 #include <tuple>
 
-#include "config/catalogue.h"
-#include "config/lastioresult.h"
+#include "platform/keywords.h"
+#include "runtime/catalogue.h"
+#include "runtime/lastioresult.h"
 #include "platform/machine.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
@@ -21,7 +22,7 @@ using platform::screenText;
 
 namespace {
 
-constexpr uint16_t kKeyJ = 0x246A, kKeyX = 0x2D78, kKeyN = 0x314E, kEscKey = 0x011B, kF1 = 0x3B00, kF5 = 0x3F00;
+constexpr uint16_t kKeyJ = 0x246A, kKeyX = 0x2D78, kKeyN = 0x314E;
 
 // Column of the frame's top-left and top-right corner on row 10.
 std::pair<int, int> BoxEdges() {
@@ -95,7 +96,7 @@ TEST_F(BoxTest, ErrorBoxClosesOnClickRightClickOrKey) {
     EXPECT_FALSE(MouseClicked);
     machine->rightClick(70, 3);
     ErrorBox("Zweiter Fehler");
-    machine->key(kF5);
+    machine->key(KeyWord::F5);
     ErrorBox("Dritter Fehler");
     // The extended key was read whole: the next key is the caller's.
     machine->key(kKeyX);
@@ -107,9 +108,9 @@ TEST_F(BoxTest, F1InTheErrorBoxShowsHelpFirst) {
     dir->install("ZETT.HIN");
     dir->install("ZETT.HLP");
     std::string title;
-    machine->key(kF1);
+    machine->key(KeyWord::F1);
     machine->action([&] { title = screenRow(3); });
-    machine->key(kEscKey);  // leaves the viewer; the F1 then closes the box
+    machine->key(KeyWord::Esc);  // leaves the viewer; the F1 then closes the box
     ErrorBox("Fehler");
     EXPECT_NE(title.find("[ Die Briefliste ]"), std::string::npos);
     machine->key(kKeyX);
@@ -133,8 +134,8 @@ TEST_F(BoxTest, QuestionBoxAnswers) {
         {"click on Nein", &jn, [](auto& m) { m.click(53, 14); }, 'N', 0},
         {"click beside the buttons beeps", &jn, [](auto& m) { m.click(40, 14); m.key(kKeyJ); }, 'J', 1},
         {"click above a button beeps", &jn, [](auto& m) { m.click(30, 13); m.key(kKeyN); }, 'N', 1},
-        {"Esc and right click keep waiting", &jn, [](auto& m) { m.key(kEscKey); m.rightClick(5, 5); m.key(kKeyN); }, 'N', 0},
-        {"extended key keeps waiting", &jn, [](auto& m) { m.key(kF5); m.key(kKeyJ); }, 'J', 0},
+        {"Esc and right click keep waiting", &jn, [](auto& m) { m.key(KeyWord::Esc); m.rightClick(5, 5); m.key(kKeyN); }, 'N', 0},
+        {"extended key keeps waiting", &jn, [](auto& m) { m.key(KeyWord::F5); m.key(kKeyJ); }, 'J', 0},
         {"{J}: Nein clicked keeps waiting", &j, [](auto& m) { m.click(48, 14); m.key(kKeyN); m.key(kKeyJ); }, 'J', 0},
     };
     for (const Case& c : cases) {
@@ -187,7 +188,7 @@ TEST_F(BoxTest, IoErrorBoxTexts) {
             row23 = screenText(3, 23, 77);
             row25 = screenText(25, 25, 31);
         });
-        machine->key(kF5);  // an extended key is consumed whole
+        machine->key(KeyWord::F5);  // an extended key is consumed whole
         IoErrorBox();
         EXPECT_EQ(TrimRight(row23), c.text) << c.code;
         EXPECT_EQ(row25, "<Bitte beliebige Taste dr\x81" "cken>");

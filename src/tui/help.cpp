@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "config/catalogue.h"
-#include "config/lastioresult.h"
-#include "config/programdir.h"
+#include "runtime/catalogue.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "tui/boxes.h"
+#include "tui/helpfile.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
@@ -20,8 +21,7 @@ constexpr uint8_t kLeft = 15, kTop = 3, kRight = 65, kBottom = 20;
 constexpr uint8_t kTextLeft = 17, kTextEnd = 64, kFirstRow = 6, kEndRow = 20;
 constexpr uint8_t kDownMarkColumn = 60, kUpMarkColumn = 61;
 constexpr int kHeadingMessage = 300, kKeyLineMessage = 317, kAboutTitleMessage = 303;
-constexpr uint8_t kLineEnd = 0x0D, kHighlightSwitch = 0x02;
-constexpr int32_t kMaxTopicLength = 65535;
+constexpr uint8_t kLineEnd = kHelpLineEnd, kHighlightSwitch = kHelpHighlightSwitch;
 // Line ends counted backwards for "back a page" and "one line up".
 constexpr int kPageBack = 29, kLineBack = 16;
 
@@ -110,7 +110,7 @@ bool ReadTopic(platform::DosFile& index, platform::DosFile& texts, int32_t topic
     index.seek(topic);
     index.read(&record);
     int32_t offset = record.offset.get(), length = record.length.get();
-    if (platform::ioResult() != 0 || offset < 0 || length < 0 || length > kMaxTopicLength) {
+    if (platform::ioResult() != 0 || offset < 0 || length < 0 || length > kHelpMaxTopicLength) {
         LastIoResult = 100;
         return false;
     }

@@ -1,12 +1,14 @@
 #include "tui/help.h"
+#include "platform/keywords.h"
+#include "tui/helpfile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "config/catalogue.h"
-#include "config/lastioresult.h"
+#include "runtime/catalogue.h"
+#include "runtime/lastioresult.h"
 #include "helpbuilder.h"
 #include "platform/machine.h"
 #include "tuitest.h"
@@ -21,8 +23,7 @@ using platform::screenText;
 
 namespace {
 
-constexpr uint16_t kEsc = 0x011B, kF1 = 0x3B00, kPgUp = 0x4900, kPgDn = 0x5100, kUp = 0x4800, kDown = 0x5000,
-                   kKeyX = 0x2D78;
+constexpr uint16_t kKeyX = 0x2D78;
 
 std::string Numbered(int n) {
     char line[16];
@@ -72,29 +73,29 @@ TEST_F(HelpTest, FortyLinesPagedAndScrolled) {
         EXPECT_EQ(Marks(), "\x19\x18");
         EXPECT_EQ(CursorShape(), 0);
     });
-    machine->key(kPgDn);
+    machine->key(KeyWord::PgDn);
     machine->action([&] {
         ExpectPage(15, 40, "after PgDn");
         EXPECT_EQ(Marks(), "\x19\x18");
     });
-    machine->key(kPgUp);
+    machine->key(KeyWord::PgUp);
     machine->action([&] { ExpectPage(1, 40, "after PgUp"); });
-    machine->key(kDown);
+    machine->key(KeyWord::Down);
     machine->action([&] {
         ExpectPage(2, 40, "after Down");
         EXPECT_EQ(TextRow(19), "Zeile 15");
     });
-    machine->key(kUp);
+    machine->key(KeyWord::Up);
     machine->action([&] { ExpectPage(1, 40, "after Up"); });
-    machine->key(kPgDn);
-    machine->key(kPgDn);
+    machine->key(KeyWord::PgDn);
+    machine->key(KeyWord::PgDn);
     machine->action([&] {
         ExpectPage(29, 40, "last page");
         EXPECT_EQ(Marks(), "\xC4\x18");  // the end of the text is shown
     });
-    machine->key(kPgDn);  // the last page stays
+    machine->key(KeyWord::PgDn);  // the last page stays
     machine->action([&] { ExpectPage(29, 40, "PgDn on the last page"); });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
     // "[ Test ]" centred between columns 15 and 65: from column 37.
     EXPECT_EQ(title.substr(22, 8), "[ Test ]");
@@ -113,11 +114,11 @@ TEST_F(HelpTest, ShortTopicShowsItsEndAtOnce) {
         ExpectPage(1, 3, "three lines");
         EXPECT_EQ(Marks(), "\xC4\x18");
     });
-    machine->key(kPgDn);
-    machine->key(kDown);
+    machine->key(KeyWord::PgDn);
+    machine->key(KeyWord::Down);
     machine->click(60, 20);
     machine->action([&] { ExpectPage(1, 3, "after PgDn, Down and a click on the mark"); });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
 }
 
@@ -129,7 +130,7 @@ TEST_F(HelpTest, MouseArrowsOnTheFramePage) {
     machine->action([&] { ExpectPage(1, 40, "click on the up arrow"); });
     machine->click(30, 10);  // elsewhere: nothing
     machine->action([&] { ExpectPage(1, 40, "click in the text"); });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
 }
 
@@ -148,14 +149,14 @@ TEST_F(HelpTest, HighlightRunsAcrossLinesAndPages) {
         EXPECT_EQ(TextRow(15), "Zeile hell");
         EXPECT_EQ(screenAttr(17, 19), bright);   // line 14
     });
-    machine->key(kPgDn);
+    machine->key(KeyWord::PgDn);
     machine->action([&] {
         EXPECT_EQ(screenAttr(17, 6), bright);    // line 15 on the next page
         EXPECT_EQ(screenAttr(17, 7), bright);    // "hell" of line 16
         EXPECT_EQ(screenAttr(22, 7), normal);    // "normal"
         EXPECT_EQ(TextRow(7), "hell normal");
     });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
 }
 
@@ -177,14 +178,14 @@ TEST_F(HelpTest, LongLineWrapsAfter47Characters) {
         EXPECT_EQ(TextRow(7), sixty.substr(47));
         EXPECT_EQ(TextRow(8), "danach");
     });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
 }
 
 TEST_F(HelpTest, F1OpensTheAboutBoxAndAnyKeyClosesIt) {
     InstallLines(5);
     std::string version, caption, line748;
-    machine->key(kF1);
+    machine->key(KeyWord::F1);
     machine->action([&] {
         version = TrimRight(screenText(17, 5, 47));
         caption = screenText(15, 3, 51);
@@ -196,7 +197,7 @@ TEST_F(HelpTest, F1OpensTheAboutBoxAndAnyKeyClosesIt) {
         EXPECT_NE(screenText(15, 3, 51).find("[ Test ]"), std::string::npos);
         ExpectPage(1, 5, "after the about box");
     });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
     EXPECT_EQ(version, "Zettelfix Version 3.0");
     EXPECT_NE(caption.find(TrimRight(::Message(303))), std::string::npos);
@@ -208,7 +209,7 @@ TEST_F(HelpTest, KeyLineAtTheBottom) {
     InstallLines(5);
     std::string keyLine;
     machine->action([&] { keyLine = screenText(1, 25, 80); });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
     EXPECT_EQ(TrimRight(keyLine), TrimRight(" " + ::Message(317)));
     EXPECT_FALSE(::Message(317).empty());
@@ -278,7 +279,7 @@ TEST_F(HelpTest, TheProgramsHelpOpensOnTopicZero) {
         title = screenText(15, 3, 51);
         first = TextRow(6);
     });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
     EXPECT_NE(title.find("[ Die Briefliste ]"), std::string::npos);
     EXPECT_FALSE(first.empty());
@@ -310,7 +311,7 @@ TEST_F(HelpTest, TallScreenKeepsTheKeyLineOnItsLastRow) {
         row25 = screenText(1, 25, 80);
         row50 = screenText(1, 50, 80);
     });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     ShowHelp(0);
     EXPECT_EQ(TrimRight(row50), TrimRight(" " + ::Message(317)));
     EXPECT_EQ(row25.find("BildAuf"), std::string::npos);

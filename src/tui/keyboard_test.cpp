@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keywords.h"
 #include "platform/machine.h"
 #include "testenv.h"
 #include "tui/mouse.h"
@@ -10,7 +11,7 @@ class KeyboardTest : public HeadlessTest {};
 
 TEST_F(KeyboardTest, ExtendedKeyArrivesAsZeroThenScanCode) {
     machine->key(0x1E61);  // a
-    machine->key(0x4800);  // Up
+    machine->key(KeyWord::Up);
     EXPECT_EQ(GetKey(), 'a');
     EXPECT_EQ(GetKey(), 0);
     EXPECT_TRUE(KeyWaiting());
@@ -23,8 +24,8 @@ TEST_F(KeyboardTest, ExtendedKeyArrivesAsZeroThenScanCode) {
 TEST_F(KeyboardTest, F1ArrivesAfterHelpWhateverKeysHelpRead) {
     dir->write("ZETT.HIN", "");
     dir->write("ZETT.HLP", "");
-    machine->key(0x3B00);  // F1
-    machine->key(0x5000);  // Down closes the error box
+    machine->key(KeyWord::F1);
+    machine->key(KeyWord::Down);  // Down closes the error box
     EXPECT_EQ(GetKey(), 0);
     EXPECT_EQ(GetKey(), Scan::F1);
 }
@@ -32,7 +33,7 @@ TEST_F(KeyboardTest, F1ArrivesAfterHelpWhateverKeysHelpRead) {
 TEST_F(KeyboardTest, StuffKeyRingRules) {
     for (int i = 0; i < 15; ++i) StuffKey(static_cast<uint16_t>(0x1E61 + i));
     EXPECT_EQ(KeyRingCount(), 15);
-    StuffKey(0x1C0D);  // full: dropped
+    StuffKey(KeyWord::Enter);  // full: dropped
     EXPECT_EQ(KeyRingCount(), 15);
     StuffKey(0);
     EXPECT_EQ(GetKey(), 'a');
@@ -42,8 +43,8 @@ TEST_F(KeyboardTest, StuffKeyRingRules) {
     // Empty ring with its tail at 3Ch: the key goes to 3Ch and the tail wraps.
     platform::setBiosWord(0x1A, 0x3C);
     platform::setBiosWord(0x1C, 0x3C);
-    StuffKey(0x011B);
-    EXPECT_EQ(platform::biosWord(0x3C), 0x011B);
+    StuffKey(KeyWord::Esc);
+    EXPECT_EQ(platform::biosWord(0x3C), KeyWord::Esc);
     EXPECT_EQ(platform::biosWord(0x1C), 0x1E);
     EXPECT_EQ(GetKey(), 27);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/catalogue.h"
+#include "runtime/catalogue.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/keywords.h"
 #include "platform/machine.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
@@ -15,10 +16,6 @@ using platform::screenText;
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kBackspace = 0x0E08, kCtrlA = 0x1E01, kCtrlF = 0x2106,
-                   kCtrlG = 0x2207, kCtrlQ = 0x1011, kCtrlT = 0x1414, kCtrlY = 0x1519, kHome = 0x4700,
-                   kEnd = 0x4F00, kLeft = 0x4B00, kRight = 0x4D00, kIns = 0x5200, kDel = 0x5300, kUp = 0x4800,
-                   kF10 = 0x4400;
 
 uint16_t Char(char c) { return static_cast<uint8_t>(c); }
 
@@ -52,17 +49,17 @@ TEST_F(LineEditorTest, MovingKeys) {
         std::initializer_list<uint16_t> keys;
         uint8_t expected;
     } cases[] = {
-        {"End after three letters", "abc", 10, 1, {kEnd, kEnter}, 4},
-        {"End in a full field", "abcdefghij", 10, 1, {kEnd, kEnter}, 10},
-        {"End in an empty field", "", 10, 5, {kEnd, kEnter}, 2},
-        {"Home", "abc", 10, 3, {kHome, kEnter}, 1},
-        {"Left stops in column 1", "abc", 10, 2, {kLeft, kLeft, kEnter}, 1},
-        {"Right stops at the width", "abc", 4, 3, {kRight, kRight, kEnter}, 4},
-        {"cursor beyond the width is put on it", "abc", 5, 9, {kEnter}, 5},
-        {"Ctrl-F to the next word", "one, two three", 20, 1, {kCtrlF, kEnter}, 6},
-        {"Ctrl-F twice", "one, two three", 20, 1, {kCtrlF, kCtrlF, kEnter}, 10},
-        {"Ctrl-A to the word start", "one two three", 20, 11, {kCtrlA, kEnter}, 9},
-        {"Ctrl-A twice", "one two three", 20, 11, {kCtrlA, kCtrlA, kEnter}, 5},
+        {"End after three letters", "abc", 10, 1, {KeyWord::End, KeyWord::Enter}, 4},
+        {"End in a full field", "abcdefghij", 10, 1, {KeyWord::End, KeyWord::Enter}, 10},
+        {"End in an empty field", "", 10, 5, {KeyWord::End, KeyWord::Enter}, 2},
+        {"Home", "abc", 10, 3, {KeyWord::Home, KeyWord::Enter}, 1},
+        {"Left stops in column 1", "abc", 10, 2, {KeyWord::Left, KeyWord::Left, KeyWord::Enter}, 1},
+        {"Right stops at the width", "abc", 4, 3, {KeyWord::Right, KeyWord::Right, KeyWord::Enter}, 4},
+        {"cursor beyond the width is put on it", "abc", 5, 9, {KeyWord::Enter}, 5},
+        {"Ctrl-F to the next word", "one, two three", 20, 1, {KeyWord::CtrlF, KeyWord::Enter}, 6},
+        {"Ctrl-F twice", "one, two three", 20, 1, {KeyWord::CtrlF, KeyWord::CtrlF, KeyWord::Enter}, 10},
+        {"Ctrl-A to the word start", "one two three", 20, 11, {KeyWord::CtrlA, KeyWord::Enter}, 9},
+        {"Ctrl-A twice", "one two three", 20, 11, {KeyWord::CtrlA, KeyWord::CtrlA, KeyWord::Enter}, 5},
     };
     for (const Case& c : cases) EXPECT_EQ(Edit(c.text, c.width, c.cursor, c.keys).cursor, c.expected) << c.what;
 }
@@ -75,26 +72,26 @@ TEST_F(LineEditorTest, EditingKeys) {
         std::initializer_list<uint16_t> keys;
         std::string expected;
     } cases[] = {
-        {"a short text is padded", "ab", 6, 1, {kEnter}, "ab    "},
-        {"a long text is cut", "abcdefgh", 4, 1, {kEnter}, "abcd"},
-        {"typing inserts", "abc", 6, 2, {Char('X'), kEnter}, "aXbc  "},
-        {"Ctrl-T deletes the word and its delimiter", "foo.bar baz", 15, 1, {kCtrlT, kEnter}, "bar baz        "},
-        {"Ctrl-T on blanks deletes the blanks", "foo   bar", 12, 4, {kCtrlT, kEnter}, "foobar      "},
-        {"Ctrl-T in a word deletes its rest", "foobar baz", 12, 4, {kCtrlT, kEnter}, "foobaz      "},
-        {"Ctrl-G deletes at the cursor", "abc", 5, 2, {kCtrlG, kEnter}, "ac   "},
-        {"Del deletes at the cursor", "abc", 5, 1, {kDel, kEnter}, "bc   "},
-        {"Backspace deletes before the cursor", "abc", 5, 3, {kBackspace, kEnter}, "ac   "},
-        {"Backspace in column 1 does nothing", "abc", 5, 1, {kBackspace, kEnter}, "abc  "},
-        {"Ctrl-Y blanks everything", "abc", 5, 3, {kCtrlY, Char('Z'), kEnter}, "Z    "},
-        {"Ctrl-Q Y blanks from the cursor", "abcdef", 8, 3, {kCtrlQ, Char('y'), kEnter}, "ab      "},
+        {"a short text is padded", "ab", 6, 1, {KeyWord::Enter}, "ab    "},
+        {"a long text is cut", "abcdefgh", 4, 1, {KeyWord::Enter}, "abcd"},
+        {"typing inserts", "abc", 6, 2, {Char('X'), KeyWord::Enter}, "aXbc  "},
+        {"Ctrl-T deletes the word and its delimiter", "foo.bar baz", 15, 1, {KeyWord::CtrlT, KeyWord::Enter}, "bar baz        "},
+        {"Ctrl-T on blanks deletes the blanks", "foo   bar", 12, 4, {KeyWord::CtrlT, KeyWord::Enter}, "foobar      "},
+        {"Ctrl-T in a word deletes its rest", "foobar baz", 12, 4, {KeyWord::CtrlT, KeyWord::Enter}, "foobaz      "},
+        {"Ctrl-G deletes at the cursor", "abc", 5, 2, {KeyWord::CtrlG, KeyWord::Enter}, "ac   "},
+        {"Del deletes at the cursor", "abc", 5, 1, {KeyWord::Del, KeyWord::Enter}, "bc   "},
+        {"Backspace deletes before the cursor", "abc", 5, 3, {KeyWord::Backspace, KeyWord::Enter}, "ac   "},
+        {"Backspace in column 1 does nothing", "abc", 5, 1, {KeyWord::Backspace, KeyWord::Enter}, "abc  "},
+        {"Ctrl-Y blanks everything", "abc", 5, 3, {KeyWord::CtrlY, Char('Z'), KeyWord::Enter}, "Z    "},
+        {"Ctrl-Q Y blanks from the cursor", "abcdef", 8, 3, {KeyWord::CtrlQ, Char('y'), KeyWord::Enter}, "ab      "},
         {"Ctrl-Q L brings back the text of the start", "abcdef", 8, 1,
-         {kDel, kDel, Char('x'), kCtrlQ, Char('L'), kEnter}, "abcdef  "},
-        {"Ctrl-Q with another key does nothing", "abc", 4, 1, {kCtrlQ, Char('k'), kEnter}, "abc "},
-        {"Ctrl-Q with an extended key types nothing", "abc", 4, 1, {kCtrlQ, kUp, kEnter}, "abc "},
-        {"a full field refuses a character", "abcd", 4, 2, {Char('X'), kEnter}, "abcd"},
-        {"overwrite mode replaces", "abcd", 4, 2, {kIns, Char('X'), Char('Y'), kEnter}, "aXYd"},
-        {"characters outside the set are ignored", "ab", 3, 1, {0x0F09, kEnter}, "ab "},
-        {"Esc keeps the edits", "ab", 3, 1, {Char('c'), kEsc}, "cab"},
+         {KeyWord::Del, KeyWord::Del, Char('x'), KeyWord::CtrlQ, Char('L'), KeyWord::Enter}, "abcdef  "},
+        {"Ctrl-Q with another key does nothing", "abc", 4, 1, {KeyWord::CtrlQ, Char('k'), KeyWord::Enter}, "abc "},
+        {"Ctrl-Q with an extended key types nothing", "abc", 4, 1, {KeyWord::CtrlQ, KeyWord::Up, KeyWord::Enter}, "abc "},
+        {"a full field refuses a character", "abcd", 4, 2, {Char('X'), KeyWord::Enter}, "abcd"},
+        {"overwrite mode replaces", "abcd", 4, 2, {KeyWord::Ins, Char('X'), Char('Y'), KeyWord::Enter}, "aXYd"},
+        {"characters outside the set are ignored", "ab", 3, 1, {KeyWord::Tab, KeyWord::Enter}, "ab "},
+        {"Esc keeps the edits", "ab", 3, 1, {Char('c'), KeyWord::Esc}, "cab"},
     };
     for (const Case& c : cases) {
         InsertMode = true;
@@ -104,18 +101,18 @@ TEST_F(LineEditorTest, EditingKeys) {
 
 TEST_F(LineEditorTest, FullFieldBeepsInInsertMode) {
     int bells = machine->bells;
-    Result r = Edit("abcd", 4, 1, {Char('X'), kEnter});
+    Result r = Edit("abcd", 4, 1, {Char('X'), KeyWord::Enter});
     EXPECT_EQ(r.text, "abcd");
     EXPECT_EQ(machine->bells - bells, 1);
 }
 
 TEST_F(LineEditorTest, EndingKeysAndCursorEdges) {
-    Result r = Edit("ab", 5, 1, {kEsc});
+    Result r = Edit("ab", 5, 1, {KeyWord::Esc});
     EXPECT_EQ(r.key, 27);
 
     // Backspace in column 1 ends editing when 8 is an exit character.
     EditorExitChars = {8};
-    r = Edit("abc", 5, 1, {kBackspace});
+    r = Edit("abc", 5, 1, {KeyWord::Backspace});
     EXPECT_EQ(r.cursor, 0);
     EXPECT_EQ(r.key, 8);
     EditorExitChars = {'+'};
@@ -124,11 +121,11 @@ TEST_F(LineEditorTest, EndingKeysAndCursorEdges) {
     EditorExitChars.clear();
 
     EditorExitScans = {Scan::Up, Scan::F10};
-    EXPECT_EQ(Edit("abc", 5, 2, {kUp}).key, Scan::Up);
-    EXPECT_EQ(Edit("abc", 5, 2, {kF10}).key, Scan::F10);
+    EXPECT_EQ(Edit("abc", 5, 2, {KeyWord::Up}).key, Scan::Up);
+    EXPECT_EQ(Edit("abc", 5, 2, {KeyWord::F10}).key, Scan::F10);
     EditorExitScans.clear();
     // Without the exit set F10 is an ignored extended key.
-    EXPECT_EQ(Edit("abc", 5, 2, {kF10, kEnter}).key, 13);
+    EXPECT_EQ(Edit("abc", 5, 2, {KeyWord::F10, KeyWord::Enter}).key, 13);
 
     // Typing in the last column with AllowPastEnd types and ends there.
     AllowPastEnd = true;
@@ -136,7 +133,7 @@ TEST_F(LineEditorTest, EndingKeysAndCursorEdges) {
     EXPECT_EQ(r.cursor, 6);
     EXPECT_EQ(r.key, 'Q');
     EXPECT_EQ(r.text, "abc Q");
-    r = Edit("abc", 5, 5, {kRight});
+    r = Edit("abc", 5, 5, {KeyWord::Right});
     EXPECT_EQ(r.cursor, 6);
     EXPECT_EQ(r.key, 0);
     AllowPastEnd = false;
@@ -156,7 +153,7 @@ TEST_F(LineEditorTest, WrapSignalKeepsTheOverflowingCharacter) {
 TEST_F(LineEditorTest, MouseClicks) {
     // Inside the field: the cursor moves there.
     machine->click(13, 5);
-    Result r = Edit("abcdef", 8, 1, {kEnter});
+    Result r = Edit("abcdef", 8, 1, {KeyWord::Enter});
     EXPECT_EQ(r.cursor, 4);
     EXPECT_EQ(r.key, 13);
 
@@ -169,7 +166,7 @@ TEST_F(LineEditorTest, MouseClicks) {
 
     // The same row beside the field: nothing, unless 149 is in the exit set.
     machine->click(30, 5);
-    r = Edit("abc", 8, 2, {kEnter});
+    r = Edit("abc", 8, 2, {KeyWord::Enter});
     EXPECT_EQ(r.key, 13);
     EXPECT_EQ(r.cursor, 2);
     EditorExitScans = {MouseClickKey};
@@ -194,12 +191,12 @@ TEST_F(LineEditorTest, InsertIndicatorAndPrefixBox) {
     auto before = ScreenBytes();
     std::string indicator, afterIns, prefix;
     machine->action([&] { indicator = screenText(76, 25, 5); });
-    machine->key(kIns);
+    machine->key(KeyWord::Ins);
     machine->action([&] { afterIns = screenText(76, 25, 5); });
-    machine->key(kCtrlQ);
+    machine->key(KeyWord::CtrlQ);
     machine->action([&] { prefix = screenText(3, 2, 2); });
     machine->key(Char('x'));
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     std::string text = "abc";
     uint8_t key = 0, cursor = 1;
     EditLine(10, 5, 8, printable, text, key, cursor);
@@ -220,9 +217,9 @@ TEST_F(LineEditorTest, InsertIndicatorAndPrefixBox) {
 
     // In overwrite mode no indicator is opened; Ins opens it and it is
     // closed at the end.
-    machine->key(kIns);
+    machine->key(KeyWord::Ins);
     machine->action([&] { indicator = screenText(76, 25, 5); });
-    machine->key(kEnter);
+    machine->key(KeyWord::Enter);
     EditLine(10, 5, 8, printable, text, key, cursor);
     EXPECT_EQ(indicator, " Ein ");
     EXPECT_TRUE(InsertMode);
@@ -232,7 +229,7 @@ TEST_F(LineEditorTest, InsertIndicatorAndPrefixBox) {
 TEST_F(LineEditorTest, PStringFieldsAreCutToTheirCapacity) {
     PString<5> field;
     field = "ab";
-    machine->key(kEnter);
+    machine->key(KeyWord::Enter);
     uint8_t key = 0, cursor = 1;
     EditLine(10, 5, 8, printable, field, key, cursor);
     EXPECT_EQ(field.str(), "ab   ");

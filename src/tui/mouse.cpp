@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/exitchain.h"
+#include "platform/keywords.h"
 #include "platform/machine.h"
 #include "platform/mousedriver.h"
 #include "tui/keyboard.h"
@@ -155,7 +156,7 @@ void ClickOnKeyLine(int column, int row) {
         MouseClicked = false;
         uint8_t after = c + 1 < Columns() ? CellAt(c + 1, row - 1)[0] : 0;
         if (after >= '0' && after <= '9') {
-            StuffKey(AltPressed() ? 0x7100 : CtrlPressed() ? 0x6700 : 0x4400);
+            StuffKey(AltPressed() ? KeyWord::AltF10 : CtrlPressed() ? KeyWord::CtrlF10 : KeyWord::F10);
         } else {
             int base = AltPressed() ? 0x68 : CtrlPressed() ? 0x5E : 0x3B;
             StuffKey(static_cast<uint16_t>((next - '1' + base) << 8));
@@ -171,7 +172,7 @@ void HandleLeftRelease(int column, int row) {
     uint8_t ch = CellAt(column - 1, row - 1)[0];
     if (ch == 0xFE) {
         MouseClicked = false;
-        StuffKey(0x001B);
+        StuffKey(KeyWord::EscCharacter);
     } else if (row >= ScreenRows - 1) {
         ClickOnKeyLine(column, row);
     }
@@ -289,14 +290,14 @@ void MouseEventHandler() {
         int column = PointerColumn(), row = PointerRow();
         if (row == 1 && column >= 73) {
             MouseClicked = false;
-            StuffKey(0x1600);
+            StuffKey(KeyWord::AltU);
         }
         LeftButtonDown = (platform::mouseButtonState() & 1) != 0;
         if (platform::mouseReleaseCount(0) > 0) HandleLeftRelease(column, row);
     }
     if (platform::mouseReleaseCount(1) > 0) {
         MouseClicked = false;
-        StuffKey(0x001B);
+        StuffKey(KeyWord::EscCharacter);
     }
     HandlerBusy = false;
 }

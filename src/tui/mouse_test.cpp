@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/keywords.h"
 #include "platform/machine.h"
 #include "testenv.h"
 #include "tui/keyboard.h"
@@ -55,9 +56,9 @@ TEST_F(MouseTest, KeyLineClicksBecomeFunctionKeys) {
     WriteText(1, 25, " F1 Hilfe  F5 Suchen  F10 Ende");
     struct { int column; uint8_t shift; uint16_t key; } cases[] = {
         {15, 0x04, 0x6200},  // on the word after F5 with Ctrl
-        {24, 0x08, 0x7100},  // F10 with Alt
-        {2, 0x00, 0x3B00},   // F1
-        {29, 0x04, 0x6700},  // Ctrl-F10 on its description
+        {24, 0x08, KeyWord::AltF10},  // F10 with Alt
+        {2, 0x00, KeyWord::F1},   // F1
+        {29, 0x04, KeyWord::CtrlF10},  // Ctrl-F10 on its description
         {12, 0x08, 0x6C00},  // Alt-F5
     };
     for (auto& c : cases) {
@@ -89,7 +90,7 @@ TEST_F(MouseTest, BoxCloseCharacterAndRightButtonGiveEsc) {
 TEST_F(MouseTest, TopRightCornerGivesAltU) {
     machine->mouse(75, 1);
     IdleWait();
-    EXPECT_EQ(NextKeyWord(), 0x1600);
+    EXPECT_EQ(NextKeyWord(), KeyWord::AltU);
 }
 
 TEST_F(MouseTest, CharacterPointerShowsAndHides) {
@@ -109,7 +110,7 @@ TEST_F(MouseTest, NoDriverMeansKeyboardOnly) {
     config.mouseDriver = false;
     Start(config);
     EXPECT_FALSE(MouseEnabled);
-    machine->key(0x1C0D);
+    machine->key(KeyWord::Enter);
     IdleWait();
     EXPECT_EQ(GetKey(), 13);
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "config/lastioresult.h"
-#include "config/programdir.h"
+#include "platform/keywords.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
 #include "platform/files.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
@@ -318,8 +319,8 @@ void ListRun::waitWithDragging() {
         }
         bool besideMarks = column > l_.x1 && column < l_.x2 - 5;
         if (l_.scrolls() && besideMarks) {
-            if (row >= l_.y2 && row < ScreenRows && itemsFollow()) StuffKey(0x5000);
-            else if (row <= l_.y1 && itemsPrecede()) StuffKey(0x4800);
+            if (row >= l_.y2 && row < ScreenRows && itemsFollow()) StuffKey(KeyWord::Down);
+            else if (row <= l_.y1 && itemsPrecede()) StuffKey(KeyWord::Up);
         }
     }
     HidePointer();

@@ -9,36 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "util/lefield.h"
+#include "tui/menufile.h"
 #include "util/pstring.h"
-
-// ---- The menu file ZETT.PUL: 60-byte records ----
-// Record n is the header of menu n; its items are count consecutive
-// records from firstItem on.
-constexpr uint8_t kMenuHeaderType = 2;
-constexpr int kMenuRecordSize = 60;
-constexpr int kMaxMenuNumber = 127;
-
-struct MenuHeaderRecord {
-    uint8_t type;  // must be kMenuHeaderType
-    uint8_t x1, x2, y1, y2;
-    uint8_t count;
-    uint8_t frameStyle;
-    Le32 firstItem;
-    uint8_t ownsWindow;
-    PString<47> title;
-};
-
-struct MenuItemRecord {
-    uint8_t type;        // not looked at
-    PString<40> text;    // "-" first = separator; "@" marks the hot key
-    uint8_t hotKeyPos;   // 0 = at the "@" marker
-    uint8_t tag;
-    PString<15> command;
-};
-
-static_assert(sizeof(MenuHeaderRecord) == kMenuRecordSize);
-static_assert(sizeof(MenuItemRecord) == kMenuRecordSize);
 
 // ---- Items and lists ----
 

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "config/lastioresult.h"
+#include "platform/keywords.h"
+#include "runtime/lastioresult.h"
 #include "menubuilder.h"
 #include "platform/machine.h"
 #include "tuitest.h"
@@ -23,8 +24,6 @@ using platform::screenText;
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kUp = 0x4800, kDown = 0x5000, kHome = 0x4700, kEnd = 0x4F00,
-                   kPgUp = 0x4900, kPgDn = 0x5100, kF10 = 0x4400, kF2 = 0x3C00;
 
 uint16_t Char(char c) { return static_cast<uint8_t>(c); }
 
@@ -119,19 +118,19 @@ TEST_F(PickListTest, MenuKeysWrapAndHotKeysChoose) {
         std::initializer_list<uint16_t> keys;
         uint8_t row;
     } cases[] = {
-        {"Down on the last item wraps to the first", 0, {kDown, kDown, kDown, kDown, kDown, kDown, kEnter}, 1},
-        {"Up on the first item wraps to the last", 0, {kUp, kEnter}, 6},
-        {"End and Home", 0, {kEnd, kEnter}, 6},
-        {"Home", 0, {kDown, kDown, kHome, kEnter}, 1},
+        {"Down on the last item wraps to the first", 0, {KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Enter}, 1},
+        {"Up on the first item wraps to the last", 0, {KeyWord::Up, KeyWord::Enter}, 6},
+        {"End and Home", 0, {KeyWord::End, KeyWord::Enter}, 6},
+        {"Home", 0, {KeyWord::Down, KeyWord::Down, KeyWord::Home, KeyWord::Enter}, 1},
         {"hot key in lower case", 0, {Char('d')}, 4},
         {"hot key in upper case", 0, {Char('F')}, 6},
-        {"a key that is no hot key does nothing", 0, {Char('x'), kEnter}, 1},
-        {"PgDn does nothing in a list that fits", 0, {kPgDn, kEnter}, 1},
-        {"Down skips the separator", 1, {kDown, kEnter}, 3},
-        {"Up skips the separator", 1, {kDown, kUp, kEnter}, 1},
-        {"Up wraps to the last item", 1, {kUp, kEnter}, 4},
-        {"Esc cancels", 0, {kDown, kEsc}, 255},
-        {"F10 cancels", 0, {kDown, kF10}, 255},
+        {"a key that is no hot key does nothing", 0, {Char('x'), KeyWord::Enter}, 1},
+        {"PgDn does nothing in a list that fits", 0, {KeyWord::PgDn, KeyWord::Enter}, 1},
+        {"Down skips the separator", 1, {KeyWord::Down, KeyWord::Enter}, 3},
+        {"Up skips the separator", 1, {KeyWord::Down, KeyWord::Up, KeyWord::Enter}, 1},
+        {"Up wraps to the last item", 1, {KeyWord::Up, KeyWord::Enter}, 4},
+        {"Esc cancels", 0, {KeyWord::Down, KeyWord::Esc}, 255},
+        {"F10 cancels", 0, {KeyWord::Down, KeyWord::F10}, 255},
     };
     for (const Case& c : cases) {
         auto before = ScreenBytes();
@@ -157,7 +156,7 @@ TEST_F(PickListTest, MenuDrawing) {
         barHot = screenAttr(32, 6);   // the A of Anton under the bar
         barOnFirst = BarOn(30, 6);
     });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     PushSelection();
     RunMenu(0);
     PopSelection();
@@ -167,12 +166,12 @@ TEST_F(PickListTest, MenuDrawing) {
     EXPECT_EQ(barHot, BoxBackground | SelectedHotKeyColour);
     EXPECT_TRUE(barOnFirst);
 
-    machine->key(kDown);
+    machine->key(KeyWord::Down);
     machine->action([&] {
         separator = screenText(10, 6, 21);
         barOnThird = BarOn(10, 7);
     });
-    machine->key(kEsc);
+    machine->key(KeyWord::Esc);
     RunMenu(1);
     EXPECT_EQ(separator, "\xC3" + std::string(19, '\xC4') + "\xB4");
     EXPECT_TRUE(barOnThird);
@@ -181,14 +180,14 @@ TEST_F(PickListTest, MenuDrawing) {
 TEST_F(PickListTest, ScrollingListPagesAndMarks) {
     auto rowText = [](int row) { return screenText(6, row, 10); };
     auto marks = [] { return std::string{static_cast<char>(screenChar(70, 22)), static_cast<char>(screenChar(71, 22))}; };
-    RunNumbers({kEnter}, [&] {
+    RunNumbers({KeyWord::Enter}, [&] {
         EXPECT_EQ(rowText(4), Label(1));
         EXPECT_EQ(rowText(21), Label(18));
         EXPECT_EQ(marks(), "\x19\xC4");  // on item 1 only the down mark
     });
     EXPECT_EQ(SelectedRow, 1);
 
-    RunNumbers({kHome, kPgDn, kEnter}, [&] {
+    RunNumbers({KeyWord::Home, KeyWord::PgDn, KeyWord::Enter}, [&] {
         EXPECT_EQ(rowText(4), Label(2));
         EXPECT_EQ(rowText(21), Label(19));
         EXPECT_TRUE(BarOn(4, 21));
@@ -197,7 +196,7 @@ TEST_F(PickListTest, ScrollingListPagesAndMarks) {
     EXPECT_EQ(SelectedRow, 18);
     EXPECT_EQ(top, 1);
 
-    RunNumbers({kHome, kEnd, kEnter}, [&] {
+    RunNumbers({KeyWord::Home, KeyWord::End, KeyWord::Enter}, [&] {
         EXPECT_EQ(rowText(4), Label(13));
         EXPECT_EQ(rowText(21), Label(30));
         EXPECT_TRUE(BarOn(4, 21));
@@ -205,54 +204,54 @@ TEST_F(PickListTest, ScrollingListPagesAndMarks) {
     });
     EXPECT_EQ(SelectedRow + top, 30);
 
-    RunNumbers({kHome, kDown, kEnter}, [&] { EXPECT_EQ(marks(), "\x19\x18"); });
+    RunNumbers({KeyWord::Home, KeyWord::Down, KeyWord::Enter}, [&] { EXPECT_EQ(marks(), "\x19\x18"); });
     EXPECT_EQ(SelectedRow + top, 2);
 
     // PgDn near the end stops at the last item; PgUp goes one window back.
-    RunNumbers({kHome, kPgDn, kPgDn, kPgUp, kEnter});
+    RunNumbers({KeyWord::Home, KeyWord::PgDn, KeyWord::PgDn, KeyWord::PgUp, KeyWord::Enter});
     EXPECT_EQ(SelectedRow, 1);
     EXPECT_EQ(top, 12 - 18 + 17);  // item 30 - 18 = 12 in the first row
     EXPECT_EQ(SelectedRow + top, 12);
 
     // Down in the bottom row scrolls; Up in the top row of a scrolled list too.
-    RunNumbers({kHome, kEnd, kHome, kEnter});
-    RunNumbers({kPgDn, kDown, kEnter}, [&] { EXPECT_EQ(rowText(21), Label(20)); });
+    RunNumbers({KeyWord::Home, KeyWord::End, KeyWord::Home, KeyWord::Enter});
+    RunNumbers({KeyWord::PgDn, KeyWord::Down, KeyWord::Enter}, [&] { EXPECT_EQ(rowText(21), Label(20)); });
     EXPECT_EQ(SelectedRow + top, 20);
-    RunNumbers({kPgUp, kUp, kEnter}, [&] { EXPECT_EQ(rowText(4), Label(1)); });
+    RunNumbers({KeyWord::PgUp, KeyWord::Up, KeyWord::Enter}, [&] { EXPECT_EQ(rowText(4), Label(1)); });
     EXPECT_EQ(SelectedRow + top, 1);
     // Down on the very last item wraps to the first.
-    RunNumbers({kEnd, kDown, kEnter}, [&] { EXPECT_EQ(rowText(4), Label(1)); });
+    RunNumbers({KeyWord::End, KeyWord::Down, KeyWord::Enter}, [&] { EXPECT_EQ(rowText(4), Label(1)); });
     EXPECT_EQ(SelectedRow + top, 1);
 }
 
 TEST_F(PickListTest, ExitKeysOfTheCaller) {
     EditorExitScans = {Scan::F2, Scan::F10};
     EditorExitChars = {'+', '-'};
-    RunNumbers({kDown, kF10});
+    RunNumbers({KeyWord::Down, KeyWord::F10});
     EXPECT_EQ(ExitScanCode, 0x44);
     EXPECT_EQ(SelectedRow, 2);
     RunNumbers({Char('+')});
     EXPECT_EQ(ExitChar, '+');
     EXPECT_EQ(ExitScanCode, 0);
     EXPECT_EQ(SelectedRow, 2);
-    RunNumbers({kF2});
+    RunNumbers({KeyWord::F2});
     EXPECT_EQ(ExitScanCode, Scan::F2);
     EXPECT_EQ(ExitChar, 0);
     EditorExitScans.clear();
     EditorExitChars.clear();
     // Enter leaves no exit key behind; F10 outside the exit set cancels.
-    RunNumbers({kEnter});
+    RunNumbers({KeyWord::Enter});
     EXPECT_EQ(ExitChar, 0);
     EXPECT_EQ(ExitScanCode, 0);
-    RunNumbers({kF10});
+    RunNumbers({KeyWord::F10});
     EXPECT_EQ(SelectedRow, 255);
     EXPECT_EQ(ExitScanCode, 0);
     // A moving key in the exit set moves first and then ends the list.
     EditorExitScans = {Scan::Down, Scan::PgDn};
-    RunNumbers({kDown});
+    RunNumbers({KeyWord::Down});
     EXPECT_EQ(ExitScanCode, Scan::Down);
     EXPECT_EQ(SelectedRow, 2);
-    RunNumbers({kPgDn});
+    RunNumbers({KeyWord::PgDn});
     EXPECT_EQ(ExitScanCode, Scan::PgDn);
     EXPECT_EQ(SelectedRow, 18);
     EXPECT_EQ(top, 2);
@@ -268,13 +267,13 @@ TEST_F(PickListTest, MouseChoosesDragsAndPages) {
     // A click on the separator moves the bar to the next item; Enter then.
     SelectedRow = 1;
     machine->click(15, 6);
-    machine->key(kEnter);
+    machine->key(KeyWord::Enter);
     RunMenu(1);
     EXPECT_EQ(SelectedRow, 3);
     // A click outside the list does nothing.
     SelectedRow = 1;
     machine->click(70, 20);
-    machine->key(kEnter);
+    machine->key(KeyWord::Enter);
     RunMenu(0);
     EXPECT_EQ(SelectedRow, 1);
     PopSelection();
@@ -283,7 +282,7 @@ TEST_F(PickListTest, MouseChoosesDragsAndPages) {
     SelectedRow = 1;
     machine->mouse(20, 8, true);
     machine->mouse(20, 12, true);
-    RunNumbers({kEnter});
+    RunNumbers({KeyWord::Enter});
     EXPECT_EQ(SelectedRow, 9);
 
     // Held below the window the list scrolls down to its end, one line
@@ -293,25 +292,25 @@ TEST_F(PickListTest, MouseChoosesDragsAndPages) {
     };
     machine->mouse(20, 23, true);
     idle(30);
-    RunNumbers({kEnter});
+    RunNumbers({KeyWord::Enter});
     EXPECT_EQ(SelectedRow + top, 30);
     // Held above it, back to the start; beside the marks' columns nothing.
     machine->mouse(20, 2, true);
     idle(30);
-    RunNumbers({kEnter});
+    RunNumbers({KeyWord::Enter});
     EXPECT_EQ(SelectedRow + top, 1);
     machine->mouse(72, 23, true);
     idle(3);
     machine->mouse(72, 23, false);
-    RunNumbers({kEnter});
+    RunNumbers({KeyWord::Enter});
     EXPECT_EQ(SelectedRow + top, 1);
 
     // The marks on the bottom frame page down and up.
     machine->click(70, 22);
-    RunNumbers({kEnter});
+    RunNumbers({KeyWord::Enter});
     EXPECT_EQ(SelectedRow + top, 19);
     machine->click(71, 22);
-    RunNumbers({kEnter});
+    RunNumbers({KeyWord::Enter});
     EXPECT_EQ(SelectedRow + top, 1);
 }
 
@@ -379,8 +378,8 @@ TEST_F(PickListTest, ProgramMenusOpenInsideTheSettingsDialog) {
     dir->install("ZETT.PUL");
     int files = OpenFileCount();
     for (int menu = 0; menu < 3; ++menu) {
-        machine->key(kEnd);
-        machine->key(kEnter);
+        machine->key(KeyWord::End);
+        machine->key(KeyWord::Enter);
         PushSelection();
         RunMenu(menu);
         EXPECT_EQ(SelectedRow, menu == 0 ? 6 : menu == 1 ? 7 : 3) << menu;

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "cardfile/cardfile.h"
-#include "config/catalogue.h"
+#include "runtime/catalogue.h"
 #include "config/configfile.h"
-#include "config/lastioresult.h"
-#include "config/programdir.h"
-#include "letter/dates.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
+#include "util/dates.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/exitchain.h"

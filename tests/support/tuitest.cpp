@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "config/catalogue.h"
-#include "config/lastioresult.h"
+#include "runtime/catalogue.h"
+#include "runtime/lastioresult.h"
 #include "platform/machine.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"

@@ -1,10 +1,10 @@
-#include "config/catalogue.h"
+#include "runtime/catalogue.h"
 
 #include <charconv>
 #include <cstdint>
 #include <vector>
 
-#include "config/programdir.h"
+#include "runtime/programdir.h"
 #include "platform/files.h"
 
 CharSet AnswerKeys{'J', 'N'};

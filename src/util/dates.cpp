@@ -1,4 +1,4 @@
-#include "letter/dates.h"
+#include "util/dates.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "config/catalogue.h"
+#include "runtime/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,0 @@
-#include "config/lastioresult.h"
-
-uint16_t LastIoResult = 0;

@@ -1,0 +1,3 @@
+#include "runtime/lastioresult.h"
+
+uint16_t LastIoResult = 0;
