@@ -18,9 +18,9 @@ constexpr char kLineEnd = static_cast<char>(kHelpLineEnd);
 
 struct Topic {
     std::string title;
-    std::string text;           // bytes as stored in ZETT.HLP
-    std::size_t keptSize = 0;   // size without the trailing blank lines
-    bool highlighted = false;   // state after the last line
+    std::string text;          // bytes as stored in ZETT.HLP
+    std::size_t keptSize = 0;  // size without the trailing blank lines
+    bool highlighted = false;  // state after the last line
     int line = 0;
 };
 
@@ -32,7 +32,8 @@ std::string TextLine(const std::string& source, Topic& topic, int line) {
         char c = source[i];
         // These two bytes steer the viewer; their glyphs cannot be shown.
         if (c == kHighlight || c == kLineEnd)
-            throw BuildError(line, "column " + std::to_string(i + 1) + ": the characters \u263B and \u266A cannot be shown");
+            throw BuildError(line,
+                             "column " + std::to_string(i + 1) + ": the characters \u263B and \u266A cannot be shown");
         if (c == '~') {
             if (i + 1 < source.size() && source[i + 1] == '~') {
                 ++i;
@@ -40,8 +41,9 @@ std::string TextLine(const std::string& source, Topic& topic, int line) {
                 // The viewer leaves a row as soon as it is full, so a switch
                 // behind the last column would start a row of its own.
                 if (shown == kTextWidth)
-                    throw BuildError(line, "a ~ after the 47th character would show as an empty row; "
-                                           "put it at the start of the next line");
+                    throw BuildError(line,
+                                     "a ~ after the 47th character would show as an empty row; "
+                                     "put it at the start of the next line");
                 out += kHighlight;
                 topic.highlighted = !topic.highlighted;
                 continue;
@@ -64,13 +66,11 @@ void StartTopic(std::vector<Topic>& topics, const std::string& rest, int line) {
     long n = -1;
     try {
         n = std::stol(num, &used);
-    } catch (...) {
-        used = 0;
-    }
+    } catch (...) { used = 0; }
     if (num.empty() || used != num.size()) throw BuildError(line, ".topic needs a number and a title");
     if (n != static_cast<long>(topics.size()))
-        throw BuildError(line, "topic " + num + " out of order: the next topic must be number " +
-                                   std::to_string(topics.size()));
+        throw BuildError(
+            line, "topic " + num + " out of order: the next topic must be number " + std::to_string(topics.size()));
     if (title.empty()) throw BuildError(line, "topic " + num + " has no title");
     if (title.size() > kMaxTitle) throw BuildError(line, "title longer than 32 characters");
     Topic t;
@@ -80,8 +80,7 @@ void StartTopic(std::vector<Topic>& topics, const std::string& rest, int line) {
 }
 
 void FinishTopic(Topic& t) {
-    if (t.highlighted)
-        throw BuildError(t.line, "topic '" + t.title + "': a highlight ~ is not switched off again");
+    if (t.highlighted) throw BuildError(t.line, "topic '" + t.title + "': a highlight ~ is not switched off again");
     t.text.resize(t.keptSize);
     if (t.text.empty()) throw BuildError(t.line, "topic '" + t.title + "' has no text");
     if (t.text.size() > kMaxTopicBytes) throw BuildError(t.line, "topic '" + t.title + "' is longer than 65535 bytes");
@@ -99,7 +98,8 @@ HelpFiles CompileHelp(std::string_view source) {
             StartTopic(topics, t.size() > 7 ? t.substr(7) : "", sl.number);
             continue;
         }
-        if (!t.empty() && t[0] == '.') throw BuildError(sl.number, "unknown directive (write \\. for a text line starting with .)");
+        if (!t.empty() && t[0] == '.')
+            throw BuildError(sl.number, "unknown directive (write \\. for a text line starting with .)");
         if (!t.empty() && t[0] == '\\') t.erase(0, 1);
         if (topics.empty()) {
             if (t.empty()) continue;

@@ -26,9 +26,7 @@ std::string TopicText(const builders::HelpFiles& f, int n) {
 int RejectedLine(const std::string& source) {
     try {
         CompileHelp(source);
-    } catch (const BuildError& e) {
-        return e.line();
-    }
+    } catch (const BuildError& e) { return e.line(); }
     return 0;
 }
 
@@ -58,7 +56,8 @@ TEST(HelpBuilder, WritesIndexRecordsAndCrTerminatedTexts) {
     HelpIndexRecord r1 = Record(f.index, 1);
     EXPECT_EQ(r1.title.str(), "Zweites");
     EXPECT_EQ(r1.offset.get(), r0.length.get());
-    EXPECT_EQ(TopicText(f, 1), std::string("\x02\x81" "ber zwei\rZeilen\x02\r"));
+    EXPECT_EQ(TopicText(f, 1), std::string("\x02\x81"
+                                           "ber zwei\rZeilen\x02\r"));
     EXPECT_EQ(f.texts.size(), static_cast<std::size_t>(r0.length.get() + r1.length.get()));
 }
 
@@ -98,8 +97,8 @@ TEST(ProgramHelp, TopicZeroDescribesTheLetterList) {
     EXPECT_EQ(Record(f.index, 0).title.str(), "Die Briefliste");
     std::string text = TopicText(f, 0);
     // Every key the letter list reacts to is explained.
-    for (const char* key : {"Eingabe", "+", "-", "F1", "F2", "Strg-F2", "F3", "F4", "F5", "F6", "F7", "F8",
-                            "F9", "F10", "Esc", "Bild auf", "Bild ab", "Pos1", "Ende"})
+    for (const char* key : {"Eingabe", "+", "-", "F1", "F2", "Strg-F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+                            "Esc", "Bild auf", "Bild ab", "Pos1", "Ende"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
     EXPECT_NE(text.find("Suche"), std::string::npos);
 }

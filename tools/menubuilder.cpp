@@ -53,9 +53,7 @@ std::vector<int> Numbers(const std::string& rest, std::size_t want, int line, co
         int v = 0;
         try {
             v = std::stoi(word, &used);
-        } catch (...) {
-            used = 0;
-        }
+        } catch (...) { used = 0; }
         if (used != word.size() || word.empty())
             throw BuildError(line, std::string(what) + ": '" + word + "' is not a number");
         values.push_back(v);
@@ -141,7 +139,8 @@ void CheckMenu(const Menu& m, int endLine) {
 
 void SetFrame(Menu& m, const std::string& rest, int line) {
     auto v = Numbers(rest, 4, line, "frame");
-    if (v[0] < 1 || v[2] > 80 || v[0] >= v[2]) throw BuildError(line, "frame columns must satisfy 1 <= left < right <= 80");
+    if (v[0] < 1 || v[2] > 80 || v[0] >= v[2])
+        throw BuildError(line, "frame columns must satisfy 1 <= left < right <= 80");
     if (v[1] < 1 || v[3] > 25 || v[1] + 1 >= v[3])
         throw BuildError(line, "frame rows must satisfy 1 <= top, top + 1 < bottom <= 25");
     m.x1 = v[0];
@@ -165,7 +164,9 @@ std::vector<Menu> ParseMenus(std::string_view source) {
             int n = Numbers(rest, 1, line, "menu")[0];
             if (n < 0 || n > kMaxMenuNumber) throw BuildError(line, "menu number must be 0 to 127");
             for (const Menu& m : menus)
-                if (m.number == n) throw BuildError(line, "menu " + std::to_string(n) + " defined twice (first on line " + std::to_string(m.line) + ")");
+                if (m.number == n)
+                    throw BuildError(line, "menu " + std::to_string(n) + " defined twice (first on line " +
+                                               std::to_string(m.line) + ")");
             open = Menu{};
             open->number = n;
             open->line = line;
@@ -194,7 +195,8 @@ std::vector<Menu> ParseMenus(std::string_view source) {
             menus.push_back(std::move(*open));
             open.reset();
         } else if (word == "menu") {
-            throw BuildError(line, "menu " + std::to_string(open->number) + " (line " + std::to_string(open->line) + ") has no end");
+            throw BuildError(
+                line, "menu " + std::to_string(open->number) + " (line " + std::to_string(open->line) + ") has no end");
         } else {
             throw BuildError(line, "unknown statement '" + word + "'");
         }

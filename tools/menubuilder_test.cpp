@@ -32,8 +32,7 @@ int RejectedLine(const std::string& source) {
     try {
         CompileMenus(source);
     } catch (const BuildError& e) {
-        EXPECT_NE(std::string(e.what()).find("line " + std::to_string(e.line())), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("line " + std::to_string(e.line())), std::string::npos) << e.what();
         return e.line();
     }
     return 0;
@@ -65,14 +64,14 @@ TEST(MenuBuilder, WritesHeaderAndItemRecordsAtTheirOffsets) {
     // Header of menu 2, byte by byte.
     const uint8_t* h2 = raw + 2 * 60;
     EXPECT_EQ(h2[0], 2);
-    EXPECT_EQ(h2[1], 10);  // x1
-    EXPECT_EQ(h2[2], 30);  // x2
-    EXPECT_EQ(h2[3], 4);   // y1
-    EXPECT_EQ(h2[4], 7);   // y2
-    EXPECT_EQ(h2[5], 2);   // count
-    EXPECT_EQ(h2[6], 2);   // style
+    EXPECT_EQ(h2[1], 10);                                           // x1
+    EXPECT_EQ(h2[2], 30);                                           // x2
+    EXPECT_EQ(h2[3], 4);                                            // y1
+    EXPECT_EQ(h2[4], 7);                                            // y2
+    EXPECT_EQ(h2[5], 2);                                            // count
+    EXPECT_EQ(h2[6], 2);                                            // style
     EXPECT_EQ(h2[7] | h2[8] << 8 | h2[9] << 16 | h2[10] << 24, 3);  // first item
-    EXPECT_EQ(h2[11], 1);  // own window
+    EXPECT_EQ(h2[11], 1);                                           // own window
     EXPECT_EQ(h2[12], 6);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(h2 + 13), 6), " Wahl ");
     // The unused menu number is an all-zero record.
@@ -118,7 +117,8 @@ TEST(MenuBuilder, RejectsMalformedSourcesNamingTheLine) {
         {"text not quoted", head + "item abc\n", 4},
         {"text longer than 40", "menu 0\nframe 1 1 60 3\nstyle 2\nitem \"" + std::string(41, 'x') + "\"\n", 4},
         {"text wider than the frame", head + "item \"" + std::string(29, 'x') + "\"\nitem \"b\"\nend\n", 4},
-        {"title wider than the frame", head + "title \"" + std::string(29, 'x') + "\"\nitem \"a\"\nitem \"b\"\nend\n", 4},
+        {"title wider than the frame", head + "title \"" + std::string(29, 'x') + "\"\nitem \"a\"\nitem \"b\"\nend\n",
+         4},
         {"title longer than 47", "menu 0\ntitle \"" + std::string(48, 't') + "\"\n", 2},
         {"marker at the end", head + "item \"abc@\"\n", 4},
         {"two markers", head + "item \"@a@b\"\n", 4},
@@ -163,7 +163,9 @@ TEST(ProgramMenus, PickListsFitTheSettingsDialogAndNeverScroll) {
             EXPECT_GT(it.hotKeyPos, 0) << it.text.str();
         }
     }
-    auto itemText = [&](int menu, int item) { return Trim(Item(pul, Header(pul, menu).firstItem.get() + item - 1).text.str()); };
+    auto itemText = [&](int menu, int item) {
+        return Trim(Item(pul, Header(pul, menu).firstItem.get() + item - 1).text.str());
+    };
     EXPECT_EQ(itemText(0, 1), "Epson FX");
     EXPECT_EQ(itemText(0, 5), "Laserjet/Deskjet");
     EXPECT_NE(itemText(1, 7).find("keine Grafik"), std::string::npos);

@@ -11,8 +11,7 @@
 #include "util/dates.h"
 #include "util/textutil.h"
 
-const char* const kTitleLine =
-    " Zettelfix 3.0                                                                  ";
+const char* const kTitleLine = " Zettelfix 3.0                                                                  ";
 static_assert(std::char_traits<char>::length(
                   " Zettelfix 3.0                                                                  ") == 80);
 
@@ -26,8 +25,7 @@ void ProgramExitHandler() {
 }
 
 void ClearScreen() {
-    platform::scrollUp(0, 0x07, 0, 0, static_cast<uint8_t>(ScreenColumns() - 1),
-                       static_cast<uint8_t>(ScreenRows - 1));
+    platform::scrollUp(0, 0x07, 0, 0, static_cast<uint8_t>(ScreenColumns() - 1), static_cast<uint8_t>(ScreenRows - 1));
     platform::setCursorPosition(DisplayPage, 0, 0);
 }
 

@@ -44,7 +44,7 @@ TEST_F(StartupTest, DesktopThenF10EndsWithConfigurationWritten) {
     EXPECT_EQ(title.substr(0, 14), " Zettelfix 3.0");
     EXPECT_EQ(row2, std::string(80, ' '));
     EXPECT_EQ(row25, std::string(80, ' '));
-    EXPECT_EQ(titleAttr, 0x1F);  // white text on the blue base background
+    EXPECT_EQ(titleAttr, 0x1F);        // white text on the blue base background
     EXPECT_EQ(greyAttr & 0xF0, 0x70);  // light grey background
     EXPECT_EQ(lastAttr & 0xF0, 0x70);
     EXPECT_EQ(dir->read("ZETT.CFG"), [] {

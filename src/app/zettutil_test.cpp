@@ -39,7 +39,9 @@ protected:
         mueller.date = DayNumberOf(5, 3, 1994);
         mueller.recipient = "M\x81ller & S\x94hne";  // Müller & Söhne
         mueller.attention = "Frau \"Maier\"";
-        mueller.street = "Stra\xE1" "e 1, Hof";
+        mueller.street =
+            "Stra\xE1"
+            "e 1, Hof";
         mueller.city = "K\x94ln";
         mueller.fax = "0221/1";
         mueller.phone = "0221/2";
@@ -101,14 +103,13 @@ TEST_F(ZettutilTest, CheckOfASoundCardFile) {
 
 TEST_F(ZettutilTest, CheckFindsEveryKindOfDamageAndWritesNothing) {
     std::string bad = HandRecord(schmidt);
-    bad[4] = static_cast<char>(60);            // recipient length above 50
+    bad[4] = static_cast<char>(60);             // recipient length above 50
     bad[259 + 81 * 4] = static_cast<char>(90);  // line 5 length above 80
-    bad[6010] = 0;                             // kind
+    bad[6010] = 0;                              // kind
     HandCard wrongDate = schmidt;
     wrongDate.date = -5;
     const std::string data = bad + HandRecord(mueller) + HandRecord(wrongDate) + "tail";
-    const std::string index =
-        HandIndex({{1, schmidt.date}, {0, schmidt.date}, {9, 10}, {2, -5}, {-1, 20}}) + "xyz";
+    const std::string index = HandIndex({{1, schmidt.date}, {0, schmidt.date}, {9, 10}, {2, -5}, {-1, 20}}) + "xyz";
     dir.write("ZETT.KE3", data);
     dir.write("ZETT.KI3", index);
     Outcome r = Zettutil({"check", folder()});
@@ -133,8 +134,9 @@ TEST_F(ZettutilTest, CheckFindsEveryKindOfDamageAndWritesNothing) {
     // day number shows as no date.
     EXPECT_EQ(list.out, "1  5.03.1994  M\u00fcller & S\u00f6hne\n2 25.12.1999  Schmidt" + std::string(43, '\0') +
                             "\n4   .  .      Schmidt\n");
-    EXPECT_EQ(list.err, "zettutil: card 3: record 9 cannot be read, left out\n"
-                        "zettutil: card 5: record -1 cannot be read, left out\n");
+    EXPECT_EQ(list.err,
+              "zettutil: card 3: record 9 cannot be read, left out\n"
+              "zettutil: card 5: record -1 cannot be read, left out\n");
     EXPECT_EQ(Zettutil({"export", folder(), "--format", "json"}).code, 0);
     EXPECT_EQ(dir.read("ZETT.KE3"), data);
     EXPECT_EQ(dir.read("ZETT.KI3"), index);
@@ -148,7 +150,8 @@ TEST_F(ZettutilTest, AMissingIndexIsShownAsTheProgramWouldRebuildIt) {
     EXPECT_EQ(list.out, "1  5.03.1994  M\u00fcller & S\u00f6hne\n2 25.12.1999  Schmidt\n");
     Outcome check = Zettutil({"check", folder()});
     EXPECT_EQ(check.code, 1);
-    EXPECT_EQ(check.out, "ZETT.KI3 is missing (zett rebuilds it from ZETT.KE3, with removed cards)\n2 cards, 1 problems\n");
+    EXPECT_EQ(check.out,
+              "ZETT.KI3 is missing (zett rebuilds it from ZETT.KE3, with removed cards)\n2 cards, 1 problems\n");
     EXPECT_FALSE(dir.exists("ZETT.KI3"));
 }
 

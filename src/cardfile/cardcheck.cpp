@@ -29,8 +29,8 @@ void CheckSizes(const CardReader& reader, CardCheck& check) {
 void CheckRecord(const std::string& card, const IndexEntry& entry, const LetterRecord& r, CardCheck& check) {
     int32_t date = r.date.get();
     if (date != entry.dateKey.get())
-        check.problems.push_back(card + ": date key " + DateText(entry.dateKey.get()) + " differs from the card's date " +
-                                 DateText(date));
+        check.problems.push_back(card + ": date key " + DateText(entry.dateKey.get()) +
+                                 " differs from the card's date " + DateText(date));
     if (date < 0 || date > kLastDay)
         check.problems.push_back(card + ": date " + std::to_string(date) + " is no valid day number");
     if (r.kind < 1 || r.kind > 6)
@@ -58,9 +58,9 @@ CardCheck CheckCardFile(CardReader& reader) {
         const IndexEntry& e = entries[i];
         std::string card = "card " + std::to_string(i + 1);
         if (i > 0 && e.dateKey.get() < entries[i - 1].dateKey.get())
-            check.problems.push_back(card + ": date key " + DateText(e.dateKey.get()) + " is earlier than that of card " +
-                                     std::to_string(i) + " (" + DateText(entries[i - 1].dateKey.get()) +
-                                     "): the index is not sorted");
+            check.problems.push_back(card + ": date key " + DateText(e.dateKey.get()) +
+                                     " is earlier than that of card " + std::to_string(i) + " (" +
+                                     DateText(entries[i - 1].dateKey.get()) + "): the index is not sorted");
         int32_t n = e.recordNumber.get();
         if (n < 0 || n >= reader.dataRecords()) {
             check.problems.push_back(card + ": record " + std::to_string(n) + " lies outside ZETT.KE3 (" +

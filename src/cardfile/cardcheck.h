@@ -7,7 +7,7 @@
 #include "cardfile/cardreader.h"
 
 struct CardCheck {
-    int cards = 0;                      // entries of the index
+    int cards = 0;  // entries of the index
     std::vector<std::string> problems;
 };
 

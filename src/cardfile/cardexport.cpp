@@ -114,8 +114,13 @@ struct TextField {
 };
 
 std::array<TextField, 7> TextFields(const LetterRecord& r) {
-    return {{{"recipient", r.recipient}, {"attention", r.attention}, {"street", r.street}, {"city", r.city},
-             {"fax", r.fax}, {"phone", r.phone}, {"pages", r.pages}}};
+    return {{{"recipient", r.recipient},
+             {"attention", r.attention},
+             {"street", r.street},
+             {"city", r.city},
+             {"fax", r.fax},
+             {"phone", r.phone},
+             {"pages", r.pages}}};
 }
 
 std::string_view Text(const PString<50>& s) { return {s.data, std::min<std::size_t>(s.len, s.capacity)}; }

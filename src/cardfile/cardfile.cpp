@@ -74,21 +74,39 @@ void StoreInPlace(CardFile& cf) {
     // The entry that ReadEntry read lies one place before the position. It
     // is written back only if it differs from the one on disk.
     int64_t position = cf.index.filePos();
-    if (uint16_t r = Result()) { LastIoResult = r; return; }
+    if (uint16_t r = Result()) {
+        LastIoResult = r;
+        return;
+    }
     std::vector<IndexEntry> entries;
-    if (uint16_t r = ReadAllEntries(cf, entries)) { LastIoResult = r; return; }
+    if (uint16_t r = ReadAllEntries(cf, entries)) {
+        LastIoResult = r;
+        return;
+    }
     cf.index.seek(position);
     Result();
-    if (position < 1 || position > static_cast<int64_t>(entries.size())) { LastIoResult = 100; return; }
+    if (position < 1 || position > static_cast<int64_t>(entries.size())) {
+        LastIoResult = 100;
+        return;
+    }
     if (!SameEntry(entries[position - 1], cf.entry)) {
         entries[position - 1] = cf.entry;
-        if (uint16_t r = ReplaceIndex(cf, entries, position)) { LastIoResult = r; return; }
+        if (uint16_t r = ReplaceIndex(cf, entries, position)) {
+            LastIoResult = r;
+            return;
+        }
     }
     // Only an existing record is overwritten; the data file does not grow here.
     int32_t n = cf.entry.recordNumber.get();
     int64_t records = cf.data.fileSize();
-    if (uint16_t r = Result()) { LastIoResult = r; return; }
-    if (n < 0 || n >= records) { LastIoResult = 100; return; }
+    if (uint16_t r = Result()) {
+        LastIoResult = r;
+        return;
+    }
+    if (n < 0 || n >= records) {
+        LastIoResult = 100;
+        return;
+    }
     cf.data.seek(n);
     cf.data.write(&cf.record);
     cf.data.flush();
@@ -98,7 +116,10 @@ void StoreInPlace(CardFile& cf) {
 void StoreAsNew(CardFile& cf) {
     // The record goes to the disk first; a crash before the index is
     // replaced leaves it behind without an entry, like a removed card.
-    if (int e = platform::durableStep("append")) { LastIoResult = platform::dosErrorFromErrno(e, true); return; }
+    if (int e = platform::durableStep("append")) {
+        LastIoResult = platform::dosErrorFromErrno(e, true);
+        return;
+    }
     int64_t n = cf.data.fileSize();
     cf.data.seek(n);
     cf.data.write(&cf.record);
@@ -109,7 +130,10 @@ void StoreAsNew(CardFile& cf) {
 
     IndexEntry added = MakeEntry(static_cast<int32_t>(n), cf.record.date.get());
     std::vector<IndexEntry> entries;
-    if (uint16_t r = ReadAllEntries(cf, entries)) { LastIoResult = r; return; }
+    if (uint16_t r = ReadAllEntries(cf, entries)) {
+        LastIoResult = r;
+        return;
+    }
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(entries, added.dateKey.get())), added);
     cf.entry = added;
     LastIoResult = ReplaceIndex(cf, entries, static_cast<int64_t>(entries.size()));
@@ -176,7 +200,10 @@ bool ReadEntry(CardFile& cf) {
     if ((LastIoResult = Result()) != 0) return false;
     cf.entry = e;
     int32_t n = e.recordNumber.get();
-    if (n < 0) { LastIoResult = 100; return false; }
+    if (n < 0) {
+        LastIoResult = 100;
+        return false;
+    }
     LetterRecord record;
     cf.data.seek(n);
     cf.data.read(&record);

@@ -60,9 +60,18 @@ const Operation kOperations[] = {
     {"new card in the middle", [] { StoreNew(Card("Mitte", kToday - 5)); }},
     {"new card behind today's", [] { StoreNew(Card("Heute", kToday)); }},
     {"new card first", [] { StoreNew(Card("Zuerst", 3)); }},
-    {"removal of the first entry", [] { SeekEntry(*Cards, 0); RemoveEntry(*Cards); }},
-    {"removal of the last entry", [] { SeekEntry(*Cards, 4); RemoveEntry(*Cards); }},
-    {"date change", [] {
+    {"removal of the first entry",
+     [] {
+         SeekEntry(*Cards, 0);
+         RemoveEntry(*Cards);
+     }},
+    {"removal of the last entry",
+     [] {
+         SeekEntry(*Cards, 4);
+         RemoveEntry(*Cards);
+     }},
+    {"date change",
+     [] {
          SeekEntry(*Cards, 1);
          ReadEntry(*Cards);
          Cards->record.date.set(kToday + 9);
@@ -138,9 +147,7 @@ protected:
         *finalIndex = dir.read("ZETT.KI3");
         states.insert(*finalIndex);
         // A single store or removal has no state between the old and the new index.
-        if (std::string(op.name) != "date change") {
-            EXPECT_EQ(states.size(), 2u);
-        }
+        if (std::string(op.name) != "date change") { EXPECT_EQ(states.size(), 2u); }
         return states;
     }
 
@@ -267,7 +274,8 @@ void BusyWriter(int operations, const std::function<void()>& afterEach) {
     Cards = OpenCardFile("ZETT");
     for (int i = 0; i < operations; ++i) {
         switch (i % 4) {
-        case 0: case 1: StoreNew(Card("Neu " + std::to_string(i), kToday - 12 + (i * 7) % 15)); break;
+        case 0:
+        case 1: StoreNew(Card("Neu " + std::to_string(i), kToday - 12 + (i * 7) % 15)); break;
         case 2:
             SeekEntry(*Cards, (i * 5) % EntryCount(*Cards));
             ReadEntry(*Cards);
@@ -275,7 +283,10 @@ void BusyWriter(int operations, const std::function<void()>& afterEach) {
             Cards->record.lines[0] = "Text von " + Cards->record.recipient.str();
             StoreRecord(*Cards, false);
             break;
-        case 3: SeekEntry(*Cards, (i * 3) % EntryCount(*Cards)); RemoveEntry(*Cards); break;
+        case 3:
+            SeekEntry(*Cards, (i * 3) % EntryCount(*Cards));
+            RemoveEntry(*Cards);
+            break;
         }
         afterEach();
     }

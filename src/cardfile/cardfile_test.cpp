@@ -35,7 +35,9 @@ HandCard Card(const std::string& recipient, int32_t date, uint8_t kind = 1) {
     c.fax = "0221 12345";
     c.phone = "0221 12346";
     c.pages = "2";
-    c.street = "Hauptstra\xE1" "e 1";
+    c.street =
+        "Hauptstra\xE1"
+        "e 1";
     c.city = "50667 K\x94ln";
     c.lines = {"Sehr geehrte Damen und Herren,", "", "anbei " + recipient + "."};
     c.kind = kind;
@@ -117,7 +119,8 @@ TEST_F(CardFileTest, NewCardsMatchHandBuiltFilesAndGoInDateOrder) {
     EXPECT_SAME(KE3(), HandRecord(a) + HandRecord(b) + HandRecord(c) + HandRecord(d) + HandRecord(e) + HandRecord(f));
     // Today's new cards go behind the earlier ones of today; the earliest becomes entry 0.
     EXPECT_SAME(KI3(), HandIndex({{3, 10}, {1, today - 1}, {0, today}, {2, today}, {5, today}, {4, today + 1}}));
-    EXPECT_EQ(Recipients(), (std::vector<std::string>{"D frueh", "B gestern", "A heute", "C heute", "F heute", "E morgen"}));
+    EXPECT_EQ(Recipients(),
+              (std::vector<std::string>{"D frueh", "B gestern", "A heute", "C heute", "F heute", "E morgen"}));
     EXPECT_FALSE(dir.exists("ZETT.KI$"));
 }
 
@@ -168,7 +171,7 @@ TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {
     EXPECT_EQ(KE3().size(), 5u * 6113);
     HandCard old = Card("Karte 0", today - 10);
     EXPECT_SAME(KE3(), HandRecord(old) + HandRecord(cards[1]) + HandRecord(cards[2]) + HandRecord(cards[3]) +
-                         HandRecord(cards[0]));
+                           HandRecord(cards[0]));
     EXPECT_SAME(KI3(), HandIndex({{1, today - 7}, {2, today - 4}, {3, today - 1}, {4, today + 20}}));
 }
 
@@ -270,9 +273,9 @@ TEST_F(CardFileTest, AnotherOpenErrorClosesBothFiles) {
 TEST_F(CardFileTest, DamagedFilesAreReadWithoutHarm) {
     HandCard longStrings = Card("Lang", 100);
     std::string bad = HandRecord(longStrings);
-    bad[4] = static_cast<char>(200);         // recipient length above 50
-    bad[259 + 81 * 70] = static_cast<char>(255);  // last line length above 80
-    bad[6010] = 9;                            // kind outside 1..6
+    bad[4] = static_cast<char>(200);                                                // recipient length above 50
+    bad[259 + 81 * 70] = static_cast<char>(255);                                    // last line length above 80
+    bad[6010] = 9;                                                                  // kind outside 1..6
     std::string data = HandRecord(Card("Gut", 50)) + bad + std::string(1000, 'x');  // ends inside a record
     std::string index = HandIndex({{0, 50}, {1, 100}, {7, 200}, {2, 300}, {-3, 400}}) + "abc";
     dir.write("ZETT.KE3", data);
@@ -289,7 +292,7 @@ TEST_F(CardFileTest, DamagedFilesAreReadWithoutHarm) {
     EXPECT_FALSE(ReadEntry(*Cards));  // record 7: past the end of the data
     EXPECT_EQ(LastIoResult, 100);
     EXPECT_EQ(Cards->record.kind, 9);  // buffer unchanged
-    EXPECT_FALSE(ReadEntry(*Cards));  // record 2: the data file ends inside it
+    EXPECT_FALSE(ReadEntry(*Cards));   // record 2: the data file ends inside it
     EXPECT_EQ(LastIoResult, 100);
     EXPECT_FALSE(ReadEntry(*Cards));  // a negative record number
     EXPECT_EQ(LastIoResult, 100);

@@ -12,14 +12,14 @@ constexpr int kLetterLines = 71;
 
 // One card: a letter with its recipient's data, 6113 bytes.
 struct LetterRecord {
-    Le32 date;                       // DayNumber; the index sort key
+    Le32 date;  // DayNumber; the index sort key
     PString<50> recipient;
     PString<50> attention;
     PString<50> fax;
     PString<50> phone;
     PString<50> pages;
     PString<80> lines[kLetterLines];
-    uint8_t kind;                    // LetterKind 1..6
+    uint8_t kind;  // LetterKind 1..6
     PString<50> street;
     PString<50> city;
 };

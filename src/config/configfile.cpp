@@ -130,7 +130,10 @@ void LoadConfiguration() {
     platform::DosFile f(ConfigPath());
     ReadRecord(f);
     if (LastIoResult != 0) {
-        if (f.isOpen()) { f.close(); platform::ioResult(); }
+        if (f.isOpen()) {
+            f.close();
+            platform::ioResult();
+        }
         WriteDefaultConfiguration();
         ReadRecord(f);
     }
@@ -139,7 +142,9 @@ void LoadConfiguration() {
         StopProgram(2);
     }
     if (platform::fileSizeBytes(ConfigPath()) != static_cast<int64_t>(kConfigRecordSize)) {
-        ConsoleLine("Fehlerhafte Konfigurationsdatei! Falsche Gr\x94\xE1" "e!");
+        ConsoleLine(
+            "Fehlerhafte Konfigurationsdatei! Falsche Gr\x94\xE1"
+            "e!");
         if (f.isOpen()) f.close();
         LastIoResult = platform::ioResult();
         StopProgram(2);

@@ -23,9 +23,9 @@ TEST_F(ConfigTest, DefaultRecordBytes) {
     ASSERT_EQ(b.size(), 1780u);
     EXPECT_EQ(b.substr(0, 5), std::string("\x04LPT1", 5));
     EXPECT_EQ(b[44], 2);
-    EXPECT_EQ(static_cast<uint8_t>(b[45 + 4]), 0xF0);       // MonoColours[4]
-    EXPECT_EQ(static_cast<uint8_t>(b[65 + 10]), 0x10);      // ColourColours[10]
-    EXPECT_EQ(static_cast<uint8_t>(b[85 + 13]), 0x70);      // AltColours[13]
+    EXPECT_EQ(static_cast<uint8_t>(b[45 + 4]), 0xF0);   // MonoColours[4]
+    EXPECT_EQ(static_cast<uint8_t>(b[65 + 10]), 0x10);  // ColourColours[10]
+    EXPECT_EQ(static_cast<uint8_t>(b[85 + 13]), 0x70);  // AltColours[13]
     EXPECT_EQ(b[105], 1);
     EXPECT_EQ(b.substr(106, 10), std::string("\x09Zettelfix", 10));
     EXPECT_EQ(b[116], 3);

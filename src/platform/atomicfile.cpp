@@ -65,7 +65,8 @@ void SyncFolder(const std::string& folder) {
     durableStep("sync folder");
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    if (fsync(fd) != 0) { /* best effort */ }
+    if (fsync(fd) != 0) { /* best effort */
+    }
     ::close(fd);
 }
 

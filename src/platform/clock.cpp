@@ -17,7 +17,10 @@ Date today() {
 }
 
 void setFixedDate(int year, int month, int day) {
-    if (year == 0) { fixed = Date{0, 0, 0, 0}; return; }
+    if (year == 0) {
+        fixed = Date{0, 0, 0, 0};
+        return;
+    }
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;

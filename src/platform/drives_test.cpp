@@ -10,7 +10,8 @@ TEST(Drives, DirectoryChangesWithDosPathsAndErrors) {
     dir.write("X.TXT", "x");
     std::string before = platform::currentDirectory();
     std::string dosStyle = "C:" + dir.path();
-    for (char& c : dosStyle) if (c == '/') c = '\\';
+    for (char& c : dosStyle)
+        if (c == '/') c = '\\';
     EXPECT_EQ(platform::changeDirectory(dosStyle), 0);
     EXPECT_TRUE(platform::fileExists("x.txt"));
     EXPECT_GT(platform::diskFree("."), 0);

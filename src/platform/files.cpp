@@ -27,7 +27,10 @@ std::string matchInDirectory(const std::string& dir, const std::string& name) {
     if (!d) return {};
     std::string found;
     while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) { found = e->d_name; break; }
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
     }
     closedir(d);
     return found;
@@ -95,16 +98,24 @@ uint16_t dosErrorFromErrno(int err, bool writing) {
     switch (err) {
     case ENOENT: return 2;
     case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
     default: return writing ? 101 : 100;
     }
 }
 
 std::string nativePath(std::string_view path) {
     std::string p(path);
-    for (char& c : p) if (c == '\\') c = '/';
+    for (char& c : p)
+        if (c == '\\') c = '/';
     if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) p.erase(0, 2);
     if (p.empty() || exists(p)) return p;
 
@@ -120,7 +131,8 @@ std::string nativePath(std::string_view path) {
             std::string cand = out + comp;
             if (!missing && !exists(cand)) {
                 std::string m = matchInDirectory(out, comp);
-                if (!m.empty()) cand = out + m; else missing = true;
+                if (!m.empty()) cand = out + m;
+                else missing = true;
             }
             out = cand;
             if (j < p.size()) out += '/';
@@ -132,11 +144,16 @@ std::string nativePath(std::string_view path) {
 
 // ---- DosFile ---------------------------------------------------------------
 
-DosFile::~DosFile() { if (fd_ >= 0) ::close(fd_); }
+DosFile::~DosFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 bool DosFile::ready() {
     if (pendingResult != 0) return false;
-    if (fd_ < 0) { setIoResult(103); return false; }
+    if (fd_ < 0) {
+        setIoResult(103);
+        return false;
+    }
     return true;
 }
 
@@ -172,7 +189,10 @@ void DosFile::rewrite(uint32_t recordSize) {
 }
 
 void DosFile::close() {
-    if (fd_ < 0) { if (pendingResult == 0) setIoResult(103); return; }
+    if (fd_ < 0) {
+        if (pendingResult == 0) setIoResult(103);
+        return;
+    }
     int r = ::close(fd_);
     fd_ = -1;
     if (r != 0) setIoResult(dosErrorFromErrno(errno, writable_));
@@ -189,7 +209,10 @@ uint32_t DosFile::blockRead(void* buffer, uint32_t count, uint32_t* got) {
     if (!ready()) return 0;
     off_t start = lseek(fd_, 0, SEEK_CUR);
     ssize_t r = readFully(fd_, buffer, static_cast<size_t>(count) * recordSize_);
-    if (r < 0) { setIoResult(100); return 0; }
+    if (r < 0) {
+        setIoResult(100);
+        return 0;
+    }
     uint32_t whole = static_cast<uint32_t>(r / recordSize_);
     // A partial record at the end is not consumed.
     if (static_cast<uint32_t>(r) != whole * recordSize_)
@@ -203,7 +226,10 @@ void DosFile::write(const void* record) { blockWrite(record, 1); }
 
 void DosFile::blockWrite(const void* buffer, uint32_t count) {
     if (!ready()) return;
-    if (!writable_) { setIoResult(5); return; }
+    if (!writable_) {
+        setIoResult(5);
+        return;
+    }
     size_t n = static_cast<size_t>(count) * recordSize_;
     off_t start = lseek(fd_, 0, SEEK_CUR);
     ssize_t w = writeFully(fd_, buffer, n);
@@ -214,7 +240,8 @@ void DosFile::blockWrite(const void* buffer, uint32_t count) {
             off_t keep = start + (w / recordSize_) * recordSize_;
             struct stat st;
             if (fstat(fd_, &st) == 0 && st.st_size > keep && st.st_size == start + w)
-                if (ftruncate(fd_, keep) != 0) { /* the error below is reported anyway */ }
+                if (ftruncate(fd_, keep) != 0) { /* the error below is reported anyway */
+                }
             lseek(fd_, keep, SEEK_SET);
         }
         setIoResult(w < 0 ? dosErrorFromErrno(err, true) : 101);
@@ -223,7 +250,10 @@ void DosFile::blockWrite(const void* buffer, uint32_t count) {
 
 void DosFile::seek(int64_t record) {
     if (!ready()) return;
-    if (record < 0) { setIoResult(100); return; }
+    if (record < 0) {
+        setIoResult(100);
+        return;
+    }
     lseek(fd_, static_cast<off_t>(record * recordSize_), SEEK_SET);
 }
 
@@ -235,13 +265,19 @@ int64_t DosFile::filePos() {
 int64_t DosFile::fileSize() {
     if (!ready()) return 0;
     struct stat st;
-    if (fstat(fd_, &st) != 0) { setIoResult(100); return 0; }
+    if (fstat(fd_, &st) != 0) {
+        setIoResult(100);
+        return 0;
+    }
     return st.st_size / recordSize_;
 }
 
 void DosFile::truncate() {
     if (!ready()) return;
-    if (!writable_) { setIoResult(5); return; }
+    if (!writable_) {
+        setIoResult(5);
+        return;
+    }
     off_t pos = lseek(fd_, 0, SEEK_CUR);
     if (ftruncate(fd_, pos) != 0) setIoResult(dosErrorFromErrno(errno, true));
 }
@@ -262,8 +298,14 @@ TextFile::~TextFile() {
 
 bool TextFile::ready(bool forOutput) {
     if (pendingResult != 0) return false;
-    if (fd_ < 0) { setIoResult(103); return false; }
-    if (forOutput != output_) { setIoResult(forOutput ? 105 : 104); return false; }
+    if (fd_ < 0) {
+        setIoResult(103);
+        return false;
+    }
+    if (forOutput != output_) {
+        setIoResult(forOutput ? 105 : 104);
+        return false;
+    }
     return true;
 }
 
@@ -293,7 +335,10 @@ void TextFile::append() {
 }
 
 void TextFile::close() {
-    if (fd_ < 0) { setIoResult(103); return; }
+    if (fd_ < 0) {
+        setIoResult(103);
+        return;
+    }
     if (output_) flushOut();
     int r = ::close(fd_);
     fd_ = -1;
@@ -305,7 +350,10 @@ bool TextFile::fill() {
     char tmp[4096];
     ssize_t r;
     do { r = ::read(fd_, tmp, sizeof tmp); } while (r < 0 && errno == EINTR);
-    if (r < 0) { setIoResult(100); return false; }
+    if (r < 0) {
+        setIoResult(100);
+        return false;
+    }
     if (r == 0) return false;
     buf_.assign(tmp, static_cast<size_t>(r));
     pos_ = 0;
@@ -317,7 +365,10 @@ std::string TextFile::readLine() {
     if (!ready(false)) return line;
     while (fill()) {
         char c = buf_[pos_];
-        if (c == '\n') { ++pos_; break; }
+        if (c == '\n') {
+            ++pos_;
+            break;
+        }
         if (c == '\r') {
             ++pos_;
             if (fill() && buf_[pos_] == '\n') ++pos_;

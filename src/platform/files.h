@@ -96,7 +96,10 @@ public:
     std::string readLine();
     bool eof();
     void write(std::string_view text);
-    void writeLine(std::string_view text) { write(text); write("\r\n"); }
+    void writeLine(std::string_view text) {
+        write(text);
+        write("\r\n");
+    }
 
 private:
     bool ready(bool forOutput);

@@ -61,7 +61,8 @@ TEST_F(FilesTest, NamesMatchCaseInsensitivelyAndWithBackslashes) {
     dir.write("zett.msg", "x");
     EXPECT_TRUE(fileExists(dir.file("ZETT.MSG")));
     std::string dosStyle = dir.path();
-    for (char& c : dosStyle) if (c == '/') c = '\\';
+    for (char& c : dosStyle)
+        if (c == '/') c = '\\';
     EXPECT_EQ(fileSizeBytes("C:" + dosStyle + "ZETT.MSG"), 1);
     // A new file is created with the name as written.
     DosFile f(dir.file("Neu.TXT"));
@@ -107,7 +108,10 @@ TEST_F(FilesTest, TextFileLinesWithCrLfOrLf) {
 
 TEST_F(FilesTest, CtrlZEndsATextFileForGood) {
     // Also when the text behind the mark is longer than one read of the file.
-    dir.write("Z.TXT", "eins\r\nzw\x1A" "ei\r\n" + std::string(9000, 'x') + "\r\nvier\r\n");
+    dir.write("Z.TXT",
+              "eins\r\nzw\x1A"
+              "ei\r\n" +
+                  std::string(9000, 'x') + "\r\nvier\r\n");
     TextFile t(dir.file("Z.TXT"));
     t.reset();
     EXPECT_EQ(t.readLine(), "eins");

@@ -47,7 +47,7 @@ private:
 HeadlessBackend& startHeadless(const MachineConfig& config = MachineConfig{});
 
 // Test helpers on the current screen memory (1-based cells).
-std::string screenRow(int row);                        // the characters of a row
+std::string screenRow(int row);  // the characters of a row
 std::string screenText(int column, int row, int length);
 uint8_t screenChar(int column, int row);
 uint8_t screenAttr(int column, int row);

@@ -84,7 +84,8 @@ void startMachine(std::unique_ptr<Backend> backend, const MachineConfig& config)
     m.screen.assign(static_cast<std::size_t>(config.columns) * config.rows * 2, 0);
     for (std::size_t i = 1; i < m.screen.size(); i += 2) m.screen[i - 1] = ' ', m.screen[i] = 0x07;
     std::fill(m.plane2.begin(), m.plane2.end(), 0);
-    m.cursorStart = 6; m.cursorEnd = 7;
+    m.cursorStart = 6;
+    m.cursorEnd = 7;
     m.cursorColumn = m.cursorRow = 0;
     m.seq = {0, 0, 3, 0, 3, 0, 0, 0};
     m.gc = {0, 0, 0, 0, 0, 0x10, 0x0E, 0, 0};
@@ -106,20 +107,30 @@ uint8_t* screenMemory() { return m.screen.data(); }
 std::size_t screenMemorySize() { return m.screen.size(); }
 uint8_t* characterGenerator() { return m.plane2.data(); }
 
-bool plane2Open() {
-    return m.seq[2] == 0x04 && m.seq[4] == 0x07 && m.gc[4] == 0x02 && m.gc[5] == 0 && m.gc[6] == 0;
-}
+bool plane2Open() { return m.seq[2] == 0x04 && m.seq[4] == 0x07 && m.gc[4] == 0x02 && m.gc[5] == 0 && m.gc[6] == 0; }
 
 VideoState getVideoMode() { return {m.config.videoMode, m.config.columns, m.config.displayPage}; }
 uint8_t readDisplayCombination() { return m.config.vga ? 0x1A : 0x00; }
 uint16_t egaInformation() { return (m.config.ega || m.config.vga) ? 0x0003 : 0; }
 uint8_t fontLastRow() { return static_cast<uint8_t>(m.config.rows - 1); }
 
-void setCursorType(uint8_t start, uint8_t end) { m.cursorStart = start; m.cursorEnd = end; }
-void getCursorType(uint8_t& start, uint8_t& end) { start = m.cursorStart; end = m.cursorEnd; }
+void setCursorType(uint8_t start, uint8_t end) {
+    m.cursorStart = start;
+    m.cursorEnd = end;
+}
+void getCursorType(uint8_t& start, uint8_t& end) {
+    start = m.cursorStart;
+    end = m.cursorEnd;
+}
 
-void setCursorPosition(uint8_t, uint8_t column, uint8_t row) { m.cursorColumn = column; m.cursorRow = row; }
-void getCursorPosition(uint8_t, uint8_t& column, uint8_t& row) { column = m.cursorColumn; row = m.cursorRow; }
+void setCursorPosition(uint8_t, uint8_t column, uint8_t row) {
+    m.cursorColumn = column;
+    m.cursorRow = row;
+}
+void getCursorPosition(uint8_t, uint8_t& column, uint8_t& row) {
+    column = m.cursorColumn;
+    row = m.cursorRow;
+}
 
 void scrollUp(uint8_t lines, uint8_t attr, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
     int cols = m.config.columns, rows = m.config.rows;
@@ -132,7 +143,10 @@ void scrollUp(uint8_t lines, uint8_t attr, uint8_t left, uint8_t top, uint8_t ri
     for (int y = top; y <= bottom - n; ++y)
         std::memmove(cell(left, y), cell(left, y + n), static_cast<std::size_t>(right - left + 1) * 2);
     for (int y = bottom - n + 1; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) { cell(x, y)[0] = ' '; cell(x, y)[1] = attr; }
+        for (int x = left; x <= right; ++x) {
+            cell(x, y)[0] = ' ';
+            cell(x, y)[1] = attr;
+        }
 }
 
 void teletype(uint8_t ch) {
@@ -151,7 +165,7 @@ uint8_t inPort(uint16_t port) {
     case 0x3DA:
         m.retrace = !m.retrace;  // alternates, so that waits for a retrace end
         return m.retrace ? 0x08 : 0x00;
-    case 0x3BA: return 0x00;     // no Hercules card: bit 7 never changes
+    case 0x3BA: return 0x00;  // no Hercules card: bit 7 never changes
     default: return 0xFF;
     }
 }
@@ -206,8 +220,7 @@ uint8_t shiftState() { return m.bios[kShiftState]; }
 
 void flushScreen() {
     if (!m.backend) return;
-    ScreenView view{m.screen.data(), m.config.columns, m.config.rows,
-                    m.cursorColumn, m.cursorRow, cursorKind()};
+    ScreenView view{m.screen.data(), m.config.columns, m.config.rows, m.cursorColumn, m.cursorRow, cursorKind()};
     m.backend->present(view);
 }
 

@@ -12,14 +12,14 @@ namespace platform {
 
 // What kind of PC the machine presents.
 struct MachineConfig {
-    bool vga = false;           // answers the display-combination call
-    bool ega = false;           // answers the EGA-information call
-    uint8_t videoMode = 3;      // 3 colour text, 7 monochrome
+    bool vga = false;       // answers the display-combination call
+    bool ega = false;       // answers the EGA-information call
+    uint8_t videoMode = 3;  // 3 colour text, 7 monochrome
     uint8_t columns = 80;
     uint8_t rows = 25;
     uint8_t displayPage = 0;
-    uint8_t windowsAL = 0;      // multiplex 1600h: 00h or 80h = no enhanced mode
-    bool mouseDriver = true;    // mouse interrupt vector installed
+    uint8_t windowsAL = 0;             // multiplex 1600h: 00h or 80h = no enhanced mode
+    bool mouseDriver = true;           // mouse interrupt vector installed
     bool monochromeEquipment = false;  // equipment word bits 4-5 = 11b
 };
 
@@ -47,20 +47,21 @@ uint8_t* characterGenerator();
 bool plane2Open();
 
 // ---- BIOS video services ----
-struct VideoState { uint8_t mode, columns, page; };
-VideoState getVideoMode();                         // function 0Fh
-uint8_t readDisplayCombination();                  // 1Ah/00h: AL (1Ah = VGA)
-uint16_t egaInformation();                         // 12h/10h: CX (0 = no EGA)
-uint8_t fontLastRow();                             // 11h/30h: DL
-void setCursorType(uint8_t start, uint8_t end);    // 01h
+struct VideoState {
+    uint8_t mode, columns, page;
+};
+VideoState getVideoMode();                       // function 0Fh
+uint8_t readDisplayCombination();                // 1Ah/00h: AL (1Ah = VGA)
+uint16_t egaInformation();                       // 12h/10h: CX (0 = no EGA)
+uint8_t fontLastRow();                           // 11h/30h: DL
+void setCursorType(uint8_t start, uint8_t end);  // 01h
 void getCursorType(uint8_t& start, uint8_t& end);
-void setCursorPosition(uint8_t page, uint8_t column, uint8_t row);  // 02h
-void getCursorPosition(uint8_t page, uint8_t& column, uint8_t& row);  // 03h
-void scrollUp(uint8_t lines, uint8_t attribute,
-              uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);  // 06h
-void teletype(uint8_t ch);                         // 0Eh (the bell makes a beep)
+void setCursorPosition(uint8_t page, uint8_t column, uint8_t row);                                          // 02h
+void getCursorPosition(uint8_t page, uint8_t& column, uint8_t& row);                                        // 03h
+void scrollUp(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);  // 06h
+void teletype(uint8_t ch);  // 0Eh (the bell makes a beep)
 uint16_t equipmentWord();
-uint8_t multiplexWindowsCheck();                   // 2Fh/1600h: AL
+uint8_t multiplexWindowsCheck();  // 2Fh/1600h: AL
 
 // ---- I/O ports (VGA sequencer, graphics controller, status ports) ----
 uint8_t inPort(uint16_t port);

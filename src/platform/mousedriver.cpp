@@ -107,6 +107,9 @@ bool mouseServicePending() {
            d.releases[0] != before.releases[0] || d.releases[1] != before.releases[1];
 }
 
-void resetMouseDriver(bool present) { d = Driver{}; d.present = present; }
+void resetMouseDriver(bool present) {
+    d = Driver{};
+    d.present = present;
+}
 
 }  // namespace platform

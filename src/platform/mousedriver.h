@@ -8,13 +8,13 @@ namespace platform {
 
 using MouseEventHandler = void (*)();
 
-bool mouseVectorInstalled();                              // vector 33h not 0000:0000
-void mouseSetPosition(int x, int y);                      // function 04h
-void mouseSetHorizontalRange(int min, int max);           // function 07h
-void mouseSetVerticalRange(int min, int max);             // function 08h
-uint16_t mouseButtonState();                              // function 03h: bit 0 left, bit 1 right
-uint16_t mouseReleaseCount(int button);                   // function 06h: since the last call
-void readMotionCounters(int16_t& dx, int16_t& dy);        // function 0Bh: mickeys since the last call
+bool mouseVectorInstalled();                                          // vector 33h not 0000:0000
+void mouseSetPosition(int x, int y);                                  // function 04h
+void mouseSetHorizontalRange(int min, int max);                       // function 07h
+void mouseSetVerticalRange(int min, int max);                         // function 08h
+uint16_t mouseButtonState();                                          // function 03h: bit 0 left, bit 1 right
+uint16_t mouseReleaseCount(int button);                               // function 06h: since the last call
+void readMotionCounters(int16_t& dx, int16_t& dy);                    // function 0Bh: mickeys since the last call
 void mouseSetEventHandler(uint16_t mask, MouseEventHandler handler);  // function 0Ch
 
 // Mickeys per text cell; the program's virtual pixels move by these.

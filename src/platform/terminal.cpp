@@ -62,7 +62,9 @@ void writeAll(const char* s, std::size_t n) {
 }
 
 template <std::size_t N>
-void writeSequence(const char (&s)[N]) { writeAll(s, N - 1); }
+void writeSequence(const char (&s)[N]) {
+    writeAll(s, N - 1);
+}
 
 // Called from a signal handler: only async-signal-safe calls.
 void emergencyRestore() {
@@ -127,9 +129,9 @@ void TerminalBackend::setUpModes() {
     raw();
     noecho();
     nonl();
-    keypad(stdscr, FALSE);       // the decoder reads the bytes itself
+    keypad(stdscr, FALSE);  // the decoder reads the bytes itself
     intrflush(stdscr, FALSE);
-    typeahead(-1);               // never cut a screen update short for input
+    typeahead(-1);  // never cut a screen update short for input
     // Raw mode leaves some input translations to the driver; the program
     // wants every byte as typed: CR stays CR, Ctrl-S and Ctrl-Q are keys.
     struct termios t;
@@ -154,7 +156,8 @@ void TerminalBackend::setUpColours() {
     const int colours = depth_ == ColourDepth::Sixteen ? 16 : 8;
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < colours; ++fg)
-            if (bg * colours + fg != 0) init_pair(static_cast<short>(bg * colours + fg), static_cast<short>(fg), static_cast<short>(bg));
+            if (bg * colours + fg != 0)
+                init_pair(static_cast<short>(bg * colours + fg), static_cast<short>(fg), static_cast<short>(bg));
 }
 
 void TerminalBackend::present(const ScreenView& view) {
@@ -205,8 +208,8 @@ void TerminalBackend::drawRun(const CellRun& run) {
 
 void TerminalBackend::placeCursor() {
     int want = 0;
-    bool inside = view_.cursorColumn >= 0 && view_.cursorColumn < view_.columns &&
-                  view_.cursorRow >= 0 && view_.cursorRow < view_.rows;
+    bool inside = view_.cursorColumn >= 0 && view_.cursorColumn < view_.columns && view_.cursorRow >= 0 &&
+                  view_.cursorRow < view_.rows;
     if (inside && view_.cursor == ScreenView::Cursor::Normal) want = 1;
     if (inside && view_.cursor == ScreenView::Cursor::Block) want = 2;
     if (want != 0) ::move(view_.cursorRow, view_.cursorColumn);
@@ -235,8 +238,7 @@ void TerminalBackend::handleResize() {
     if (!resized) return;
     resized = 0;
     struct winsize ws;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
-        resizeterm(ws.ws_row, ws.ws_col);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) resizeterm(ws.ws_row, ws.ws_col);
     clearok(curscr, TRUE);
     ::erase();  // the message may reach beyond the 80 x 25 cells
     shadow_.invalidate();
@@ -248,7 +250,9 @@ void TerminalBackend::handleResize() {
 }
 
 TerminalBackend::Wait TerminalBackend::waitAndRead(int ms) {
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+        STDIN_FILENO, POLLIN, 0
+    };
     int r = ::poll(&p, 1, ms);
     if (r < 0) return errno == EINTR ? Wait::Interrupted : Wait::Quiet;
     if (r == 0) return Wait::Quiet;
@@ -344,13 +348,15 @@ void chooseLocale() {
 
 bool startTerminalMachine() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fputs("zett: kein Terminal: Zettelfix l\xc3\xa4uft nur in einem Terminalfenster "
-                   "(Standardeingabe und -ausgabe m\xc3\xbcssen ein Terminal sein).\n", stderr);
+        std::fputs(
+            "zett: kein Terminal: Zettelfix l\xc3\xa4uft nur in einem Terminalfenster "
+            "(Standardeingabe und -ausgabe m\xc3\xbcssen ein Terminal sein).\n",
+            stderr);
         return false;
     }
     haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
     chooseLocale();
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onWinch;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGWINCH, &sa, nullptr);  // no SA_RESTART: a resize wakes the wait

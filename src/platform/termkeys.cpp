@@ -15,21 +15,23 @@ constexpr char kEsc = '\x1b';
 constexpr std::size_t kMaxSequence = 64;
 
 // US-layout scan codes of the letter keys a..z.
-constexpr std::array<uint8_t, 26> kLetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::array<uint8_t, 26> kLetterScan = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
-struct PunctKey { char c; uint8_t scan; bool shifted; };
+struct PunctKey {
+    char c;
+    uint8_t scan;
+    bool shifted;
+};
 constexpr PunctKey kPunct[] = {
-    {' ', 0x39, false}, {'!', 0x02, true},  {'"', 0x28, true},  {'#', 0x04, true},
-    {'$', 0x05, true},  {'%', 0x06, true},  {'&', 0x08, true},  {'\'', 0x28, false},
-    {'(', 0x0A, true},  {')', 0x0B, true},  {'*', 0x09, true},  {'+', 0x0D, true},
-    {',', 0x33, false}, {'-', 0x0C, false}, {'.', 0x34, false}, {'/', 0x35, false},
-    {':', 0x27, true},  {';', 0x27, false}, {'<', 0x33, true},  {'=', 0x0D, false},
-    {'>', 0x34, true},  {'?', 0x35, true},  {'@', 0x03, true},  {'[', 0x1A, false},
-    {'\\', 0x2B, false}, {']', 0x1B, false}, {'^', 0x07, true}, {'_', 0x0C, true},
-    {'`', 0x29, false}, {'{', 0x1A, true},  {'|', 0x2B, true},  {'}', 0x1B, true},
-    {'~', 0x29, true},
+    {' ', 0x39, false}, {'!', 0x02, true}, {'"', 0x28, true},   {'#', 0x04, true},  {'$', 0x05, true},
+    {'%', 0x06, true},  {'&', 0x08, true}, {'\'', 0x28, false}, {'(', 0x0A, true},  {')', 0x0B, true},
+    {'*', 0x09, true},  {'+', 0x0D, true}, {',', 0x33, false},  {'-', 0x0C, false}, {'.', 0x34, false},
+    {'/', 0x35, false}, {':', 0x27, true}, {';', 0x27, false},  {'<', 0x33, true},  {'=', 0x0D, false},
+    {'>', 0x34, true},  {'?', 0x35, true}, {'@', 0x03, true},   {'[', 0x1A, false}, {'\\', 0x2B, false},
+    {']', 0x1B, false}, {'^', 0x07, true}, {'_', 0x0C, true},   {'`', 0x29, false}, {'{', 0x1A, true},
+    {'|', 0x2B, true},  {'}', 0x1B, true}, {'~', 0x29, true},
 };
 
 InputEvent key(uint16_t word, uint8_t shift = 0) {
@@ -96,13 +98,13 @@ uint16_t altWord(uint8_t c) {
 // umlauts and ß where a German keyboard has them, 0 for the rest.
 InputEvent cp437Key(uint8_t c) {
     switch (c) {
-    case 0x84: return key(0x2884);             // ä
-    case 0x8E: return key(0x288E, kShift);     // Ä
-    case 0x94: return key(0x2794);             // ö
-    case 0x99: return key(0x2799, kShift);     // Ö
-    case 0x81: return key(0x1A81);             // ü
-    case 0x9A: return key(0x1A9A, kShift);     // Ü
-    case 0xE1: return key(0x0CE1);             // ß
+    case 0x84: return key(0x2884);          // ä
+    case 0x8E: return key(0x288E, kShift);  // Ä
+    case 0x94: return key(0x2794);          // ö
+    case 0x99: return key(0x2799, kShift);  // Ö
+    case 0x81: return key(0x1A81);          // ü
+    case 0x9A: return key(0x1A9A, kShift);  // Ü
+    case 0xE1: return key(0x0CE1);          // ß
     default: return key(c);
     }
 }
@@ -140,7 +142,8 @@ InputEvent letterFinal(char final, uint8_t shift) {
     case 'Q': return functionKey(2, shift);
     case 'R': return functionKey(3, shift);
     case 'S': return functionKey(4, shift);
-    case 'Z': return key(0x0F00, shift | kShift);  // Shift-Tab
+    case 'Z':
+        return key(0x0F00, shift | kShift);  // Shift-Tab
     // rxvt: Shift with the arrows as CSI a..d, Ctrl as SS3 a..d (the
     // caller adds the modifier).
     case 'a': return cursorKey(Cursor::Up, shift);
@@ -154,18 +157,33 @@ InputEvent letterFinal(char final, uint8_t shift) {
 // Keys of the form CSI n ~ (and rxvt's CSI n $ / ^ / @).
 InputEvent tildeKey(int n, uint8_t shift) {
     switch (n) {
-    case 1: case 7: return cursorKey(Cursor::Home, shift);
+    case 1:
+    case 7: return cursorKey(Cursor::Home, shift);
     case 2: return cursorKey(Cursor::Ins, shift);
     case 3: return cursorKey(Cursor::Del, shift);
-    case 4: case 8: return cursorKey(Cursor::End, shift);
+    case 4:
+    case 8: return cursorKey(Cursor::End, shift);
     case 5: return cursorKey(Cursor::PgUp, shift);
     case 6: return cursorKey(Cursor::PgDn, shift);
-    case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, shift);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, shift);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return functionKey(n - 10, shift);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return functionKey(n - 11, shift);
     // F13..F20 of rxvt and the Linux console are Shift-F3..Shift-F10.
-    case 25: case 26: return functionKey(n - 22, shift | kShift);
-    case 28: case 29: return functionKey(n - 23, shift | kShift);
-    case 31: case 32: case 33: case 34: return functionKey(n - 24, shift | kShift);
+    case 25:
+    case 26: return functionKey(n - 22, shift | kShift);
+    case 28:
+    case 29: return functionKey(n - 23, shift | kShift);
+    case 31:
+    case 32:
+    case 33:
+    case 34: return functionKey(n - 24, shift | kShift);
     default: return key(0);  // F11, F12 and the rest: enhanced keys only
     }
 }
@@ -182,8 +200,7 @@ InputEvent keypadKey(char c) {
     default: break;
     }
     static constexpr uint8_t digitScan[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-    if (c >= 'p' && c <= 'y')
-        return key(static_cast<uint16_t>((digitScan[c - 'p'] << 8) | ('0' + c - 'p')));
+    if (c >= 'p' && c <= 'y') return key(static_cast<uint16_t>((digitScan[c - 'p'] << 8) | ('0' + c - 'p')));
     return key(0);
 }
 
@@ -192,9 +209,11 @@ InputEvent keypadKey(char c) {
 InputEvent asciiKey(uint8_t b) {
     switch (b) {
     case 0x00: return key(0x0300, kCtrl);
-    case 0x08: case 0x7F: return key(0x0E08);
+    case 0x08:
+    case 0x7F: return key(0x0E08);
     case 0x09: return key(0x0F09);
-    case 0x0A: case 0x0D: return key(0x1C0D);
+    case 0x0A:
+    case 0x0D: return key(0x1C0D);
     case 0x1B: return key(0x011B);
     case 0x1C: return key(0x2B1C, kCtrl);
     case 0x1D: return key(0x1B1D, kCtrl);
@@ -330,7 +349,10 @@ std::size_t TermKeyDecoder::decodeCsi(bool final, std::vector<InputEvent>& event
     case '$': push(events, tildeKey(param(p, 0, 0), kShift)); break;
     case '^': push(events, tildeKey(param(p, 0, 0), kCtrl)); break;
     case '@': push(events, tildeKey(param(p, 0, 0), kCtrl | kShift)); break;
-    case 'a': case 'b': case 'c': case 'd': push(events, letterFinal(fin, kShift)); break;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': push(events, letterFinal(fin, kShift)); break;
     default: push(events, letterFinal(fin, modifierBits(param(p, 1, 1)))); break;
     }
     return used;
@@ -377,7 +399,7 @@ std::size_t TermKeyDecoder::decodeUtf8(bool final, std::vector<InputEvent>& even
 
 void TermKeyDecoder::mouse(int b, int column, int row, bool release, std::vector<InputEvent>& events) {
     if (b < 0 || (b & (64 | 128))) return;  // wheel and extra buttons
-    int button = b & 3;  // bit 5 (motion) changes nothing: the button bits say what is held
+    int button = b & 3;                     // bit 5 (motion) changes nothing: the button bits say what is held
     if (button == 3) {
         left_ = right_ = false;  // motion without buttons, or an X10 release
     } else if (release) {

@@ -10,7 +10,10 @@ using platform::TermKeyDecoder;
 
 namespace {
 
-struct Key { uint16_t word; uint8_t shift; };
+struct Key {
+    uint16_t word;
+    uint8_t shift;
+};
 
 std::vector<InputEvent> decode(const std::string& bytes, bool thenTimeout = true) {
     TermKeyDecoder d;
@@ -47,7 +50,11 @@ std::string keys(std::initializer_list<Key> list) {
 
 constexpr uint8_t S = 0x02, C = 0x04, A = 0x08;
 
-struct KeyCase { const char* name; std::string bytes; std::string expected; };
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+};
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -133,8 +140,14 @@ const KeyCase kKeyCases[] = {
     // Alt keys.
     {"Alt-U", "\x1bu", keys({{0x1600, A}})},
     {"Alt-Shift-U", "\x1bU", keys({{0x1600, A | S}})},
-    {"Alt-1", "\x1b" "1", keys({{0x7800, A}})},
-    {"Alt-0", "\x1b" "0", keys({{0x8100, A}})},
+    {"Alt-1",
+     "\x1b"
+     "1",
+     keys({{0x7800, A}})},
+    {"Alt-0",
+     "\x1b"
+     "0",
+     keys({{0x8100, A}})},
     {"Esc Esc", "\x1b\x1b", keys({{0x011B, 0}, {0x011B, 0}})},
     {"Esc then Enter typed together", "\x1b\r", keys({{0x011B, 0}, {0x1C0D, 0}})},
     {"Esc then a key without an Alt form", "\x1b.", keys({{0x011B, 0}, {0x342E, 0}})},
@@ -144,17 +157,35 @@ const KeyCase kKeyCases[] = {
     {"capital umlauts", "\xc3\x84\xc3\x96\xc3\x9c", keys({{0x288E, S}, {0x2799, S}, {0x1A9A, S}})},
     {"sharp s", "\xc3\x9f", keys({{0x0CE1, 0}})},
     {"e acute has no key of its own", "\xc3\xa9", keys({{0x0082, 0}})},
-    {"euro sign: not in the code page", "\xe2\x82\xac" "a", keys({{0x1E61, 0}})},
+    {"euro sign: not in the code page",
+     "\xe2\x82\xac"
+     "a",
+     keys({{0x1E61, 0}})},
     {"emoji: not in the code page", "\xf0\x9f\x98\x80", ""},
-    {"stray continuation byte dropped", "\x80" "a", keys({{0x1E61, 0}})},
-    {"broken lead byte dropped, next key kept", "\xc3" "a", keys({{0x1E61, 0}})},
+    {"stray continuation byte dropped",
+     "\x80"
+     "a",
+     keys({{0x1E61, 0}})},
+    {"broken lead byte dropped, next key kept",
+     "\xc3"
+     "a",
+     keys({{0x1E61, 0}})},
     {"Latin-1 byte dropped", "\xe4", ""},
     // Unknown sequences are swallowed whole.
-    {"unknown CSI final", "\x1b[5z" "a", keys({{0x1E61, 0}})},
+    {"unknown CSI final",
+     "\x1b[5z"
+     "a",
+     keys({{0x1E61, 0}})},
     {"focus report", "\x1b[I\x1b[O", ""},
-    {"private reply", "\x1b[?62;1c" "a", keys({{0x1E61, 0}})},
+    {"private reply",
+     "\x1b[?62;1c"
+     "a",
+     keys({{0x1E61, 0}})},
     {"kitty key", "\x1b[97;5u", ""},
-    {"unknown SS3", "\x1bOz" "b", keys({{0x3062, 0}})},
+    {"unknown SS3",
+     "\x1bOz"
+     "b",
+     keys({{0x3062, 0}})},
     {"keypad 8 in application mode", "\x1bOx", keys({{0x4838, 0}})},
     {"keypad Enter in application mode", "\x1bOM", keys({{0x1C0D, 0}})},
     {"broken off by a control byte", "\x1b[1;\r", keys({{0x1C0D, 0}})},
@@ -193,7 +224,11 @@ TEST(TermKeyDecoder, AnOverlongSequenceIsDroppedNotLeaked) {
 
 // ---- mouse ----
 
-struct MouseCase { const char* name; std::string bytes; std::string expected; };
+struct MouseCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+};
 class MouseTable : public ::testing::TestWithParam<MouseCase> {};
 
 TEST_P(MouseTable, DecodesSgrReports) {
@@ -207,8 +242,7 @@ const MouseCase kMouseCases[] = {
     {"drag with the left button", "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<32;3;1M",
      "[mouse 1,1 L- s00][mouse 2,1 L- s00][mouse 3,1 L- s00]"},
     {"right press and release", "\x1b[<2;80;25M\x1b[<2;80;25m", "[mouse 80,25 -R s00][mouse 80,25 -- s00]"},
-    {"both buttons", "\x1b[<0;5;5M\x1b[<2;5;5M\x1b[<0;5;5m",
-     "[mouse 5,5 L- s00][mouse 5,5 LR s00][mouse 5,5 -R s00]"},
+    {"both buttons", "\x1b[<0;5;5M\x1b[<2;5;5M\x1b[<0;5;5m", "[mouse 5,5 L- s00][mouse 5,5 LR s00][mouse 5,5 -R s00]"},
     {"Ctrl click", "\x1b[<16;30;25M\x1b[<16;30;25m", "[mouse 30,25 L- s04][mouse 30,25 -- s04]"},
     {"Alt click", "\x1b[<8;30;25M", "[mouse 30,25 L- s08]"},
     {"Shift click", "\x1b[<4;30;25M", "[mouse 30,25 L- s02]"},

@@ -60,7 +60,10 @@ std::vector<CellRun> TermScreenShadow::update(const ScreenView& view) {
         if (std::memcmp(now, was, static_cast<std::size_t>(view.columns) * 2) == 0) continue;
         int x = 0;
         while (x < view.columns) {
-            if (std::memcmp(now + x * 2, was + x * 2, 2) == 0) { ++x; continue; }
+            if (std::memcmp(now + x * 2, was + x * 2, 2) == 0) {
+                ++x;
+                continue;
+            }
             int start = x;
             while (x < view.columns && std::memcmp(now + x * 2, was + x * 2, 2) != 0) ++x;
             runs.push_back({y, start, x - start});
@@ -82,9 +85,8 @@ std::vector<std::string> tooSmallMessage(int termColumns, int termRows, int colu
     // that "80 x 25" is never split.
     const std::string need = std::to_string(columns) + " x " + std::to_string(rows);
     const std::string now = std::to_string(termColumns) + " x " + std::to_string(termRows);
-    const std::vector<std::string> words = {
-        "Das", "Terminalfenster", "ist", "zu", "klein:", "Zettelfix", "braucht", "mindestens",
-        need, "Zeichen", "(jetzt", now + ")."};
+    const std::vector<std::string> words = {"Das",     "Terminalfenster", "ist", "zu",      "klein:", "Zettelfix",
+                                            "braucht", "mindestens",      need,  "Zeichen", "(jetzt", now + ")."};
     std::vector<std::string> lines;
     const std::size_t width = static_cast<std::size_t>(std::max(termColumns, 1));
     std::string line;

@@ -32,7 +32,9 @@ CellStyle cellStyle(uint8_t attribute, ColourDepth depth);
 int colourPairCount(ColourDepth depth);
 
 // A stretch of changed cells in one row (0-based).
-struct CellRun { int row, column, length; };
+struct CellRun {
+    int row, column, length;
+};
 
 // The picture the terminal shows, kept to find what changed.
 class TermScreenShadow {

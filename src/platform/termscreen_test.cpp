@@ -107,8 +107,8 @@ TEST(TermScreenShadow, OnlyChangedCellsAreDrawn) {
 
     s.put(3, 2, 'A');
     s.put(4, 2, 'B');
-    s.put(10, 2, ' ', 0x70);   // an attribute change alone counts
-    s.put(79, 24, 'Z');        // the last cell
+    s.put(10, 2, ' ', 0x70);  // an attribute change alone counts
+    s.put(79, 24, 'Z');       // the last cell
     auto r = runs(shadow.update(s.view()));
     std::vector<std::tuple<int, int, int>> expected = {{2, 3, 2}, {2, 10, 1}, {24, 79, 1}};
     EXPECT_EQ(r, expected);

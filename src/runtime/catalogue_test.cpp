@@ -16,15 +16,16 @@ protected:
 };
 
 TEST_F(CatalogueTest, LineFormsThatDefineOrNot) {
-    Load("12>Zwoelf\r\n"
-         "  13>mit Blanks davor\r\n"
-         "14 >Blank vor dem Zeichen\r\n"
-         "[15>Kommentar\r\n"
-         "16Kein Zeichen in den ersten zehn>x\r\n"
-         "17>erste\r\n17>zweite\r\n"
-         "+18>Vorzeichen\r\n"
-         "0>null\r\n"
-         "0000000019\r\n");  // ten digits, no ">": the whole line is the text
+    Load(
+        "12>Zwoelf\r\n"
+        "  13>mit Blanks davor\r\n"
+        "14 >Blank vor dem Zeichen\r\n"
+        "[15>Kommentar\r\n"
+        "16Kein Zeichen in den ersten zehn>x\r\n"
+        "17>erste\r\n17>zweite\r\n"
+        "+18>Vorzeichen\r\n"
+        "0>null\r\n"
+        "0000000019\r\n");  // ten digits, no ">": the whole line is the text
     EXPECT_EQ(Message(12), "Zwoelf");
     EXPECT_EQ(Message(13), "mit Blanks davor");
     EXPECT_EQ(Message(14), "");
@@ -48,9 +49,14 @@ TEST_F(CatalogueTest, NumberAbove1500EndsTheCatalogue) {
 
 TEST_F(CatalogueTest, SpecialBytesLongLinesAndLastLine) {
     std::string longText(300, 'a');
-    Load("1>Ende\x02\r\n2>A\x01" "B\r\n3>" + longText + "\r\n4>ohne Zeilenende");
+    Load(
+        "1>Ende\x02\r\n2>A\x01"
+        "B\r\n3>" +
+        longText + "\r\n4>ohne Zeilenende");
     EXPECT_EQ(Message(1), "Ende ");
-    EXPECT_EQ(Message(2), "A\x1A" "B");
+    EXPECT_EQ(Message(2),
+              "A\x1A"
+              "B");
     EXPECT_EQ(Message(3).size(), 255u - 2u);  // number and ">" count towards 255
     EXPECT_EQ(Message(4), "ohne Zeilenende");
 }

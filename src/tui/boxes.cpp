@@ -23,7 +23,9 @@ const char* const kQuestionCaption = "< Zettelfix - Frage >";
 const char* const kOkLabel = "  OK  ";
 const char* const kYesLabel = "   Ja   ";
 const char* const kNoLabel = "  Nein  ";
-const char* const kAnyKeyPrompt = "<Bitte beliebige Taste dr\x81" "cken>";
+const char* const kAnyKeyPrompt =
+    "<Bitte beliebige Taste dr\x81"
+    "cken>";
 
 // The text without a trailing key hint such as "<Taste>". A text that ends
 // in > without any < keeps its hint: removing it would leave nothing.
@@ -107,12 +109,9 @@ uint8_t QuestionBox(std::string_view text, const CharSet& accepted) {
             // A button click types its letter; the next turn reads it.
             MouseClicked = false;
             int column = PointerColumn(), row = PointerRow();
-            if (row == kButtonRow && column >= kYesColumn && column < kYesColumn + kButtonSpan)
-                StuffKey('J');
-            else if (row == kButtonRow && column >= kNoColumn && column < kNoColumn + kButtonSpan)
-                StuffKey('N');
-            else
-                Beep();
+            if (row == kButtonRow && column >= kYesColumn && column < kYesColumn + kButtonSpan) StuffKey('J');
+            else if (row == kButtonRow && column >= kNoColumn && column < kNoColumn + kButtonSpan) StuffKey('N');
+            else Beep();
         } else {
             answer = static_cast<uint8_t>(UpperChar(static_cast<char>(GetKey())));
         }

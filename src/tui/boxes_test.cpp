@@ -128,15 +128,47 @@ TEST_F(BoxTest, QuestionBoxAnswers) {
         int bells;
     } cases[] = {
         {"j is upper-cased", &jn, [](auto& m) { m.key(kKeyJ); }, 'J', 0},
-        {"x is ignored", &jn, [](auto& m) { m.key(kKeyX); m.key(kKeyN); }, 'N', 0},
+        {"x is ignored", &jn,
+         [](auto& m) {
+             m.key(kKeyX);
+             m.key(kKeyN);
+         },
+         'N', 0},
         {"click on Ja", &jn, [](auto& m) { m.click(27, 14); }, 'J', 0},
         {"click on the shadow of Ja", &jn, [](auto& m) { m.click(35, 14); }, 'J', 0},
         {"click on Nein", &jn, [](auto& m) { m.click(53, 14); }, 'N', 0},
-        {"click beside the buttons beeps", &jn, [](auto& m) { m.click(40, 14); m.key(kKeyJ); }, 'J', 1},
-        {"click above a button beeps", &jn, [](auto& m) { m.click(30, 13); m.key(kKeyN); }, 'N', 1},
-        {"Esc and right click keep waiting", &jn, [](auto& m) { m.key(KeyWord::Esc); m.rightClick(5, 5); m.key(kKeyN); }, 'N', 0},
-        {"extended key keeps waiting", &jn, [](auto& m) { m.key(KeyWord::F5); m.key(kKeyJ); }, 'J', 0},
-        {"{J}: Nein clicked keeps waiting", &j, [](auto& m) { m.click(48, 14); m.key(kKeyN); m.key(kKeyJ); }, 'J', 0},
+        {"click beside the buttons beeps", &jn,
+         [](auto& m) {
+             m.click(40, 14);
+             m.key(kKeyJ);
+         },
+         'J', 1},
+        {"click above a button beeps", &jn,
+         [](auto& m) {
+             m.click(30, 13);
+             m.key(kKeyN);
+         },
+         'N', 1},
+        {"Esc and right click keep waiting", &jn,
+         [](auto& m) {
+             m.key(KeyWord::Esc);
+             m.rightClick(5, 5);
+             m.key(kKeyN);
+         },
+         'N', 0},
+        {"extended key keeps waiting", &jn,
+         [](auto& m) {
+             m.key(KeyWord::F5);
+             m.key(kKeyJ);
+         },
+         'J', 0},
+        {"{J}: Nein clicked keeps waiting", &j,
+         [](auto& m) {
+             m.click(48, 14);
+             m.key(kKeyN);
+             m.key(kKeyJ);
+         },
+         'J', 0},
     };
     for (const Case& c : cases) {
         int bells = machine->bells;
@@ -191,7 +223,9 @@ TEST_F(BoxTest, IoErrorBoxTexts) {
         machine->key(KeyWord::F5);  // an extended key is consumed whole
         IoErrorBox();
         EXPECT_EQ(TrimRight(row23), c.text) << c.code;
-        EXPECT_EQ(row25, "<Bitte beliebige Taste dr\x81" "cken>");
+        EXPECT_EQ(row25,
+                  "<Bitte beliebige Taste dr\x81"
+                  "cken>");
         EXPECT_EQ(LastIoResult, 0);
         EXPECT_EQ(machine->bells - bells, 1);
         machine->key(kKeyX);

@@ -194,8 +194,7 @@ void ShowAbout() {
     WriteCentered(CaptionColour, kLeft, kRight, kTop, Message(kAboutTitleMessage));
     WriteText(17, 5, "Zettelfix Version 3.0");
     for (int i = 0; i < 3; ++i) WriteText(17, static_cast<uint8_t>(14 + i), Message(748 + i));
-    while (!KeyWaiting()) {
-    }
+    while (!KeyWaiting()) {}
     FlushKeyboard();
     CloseWindow();
 }

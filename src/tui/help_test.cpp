@@ -56,7 +56,9 @@ protected:
             EXPECT_EQ(TextRow(row), n <= total ? Numbered(n) : "") << what << " row " << row;
         }
     }
-    std::string Marks() { return std::string{static_cast<char>(screenChar(60, 20)), static_cast<char>(screenChar(61, 20))}; }
+    std::string Marks() {
+        return std::string{static_cast<char>(screenChar(60, 20)), static_cast<char>(screenChar(61, 20))};
+    }
 };
 
 TEST_F(HelpTest, FortyLinesPagedAndScrolled) {
@@ -144,16 +146,16 @@ TEST_F(HelpTest, HighlightRunsAcrossLinesAndPages) {
     InstallHelp(src);
     const uint8_t normal = KeyLineBackground | TextColour, bright = KeyLineBackground | HelpHighlightColour;
     machine->action([&] {
-        EXPECT_EQ(screenAttr(17, 15), normal);   // "Zeile" of line 10
-        EXPECT_EQ(screenAttr(23, 15), bright);   // "hell" after the switch, no gap
+        EXPECT_EQ(screenAttr(17, 15), normal);  // "Zeile" of line 10
+        EXPECT_EQ(screenAttr(23, 15), bright);  // "hell" after the switch, no gap
         EXPECT_EQ(TextRow(15), "Zeile hell");
-        EXPECT_EQ(screenAttr(17, 19), bright);   // line 14
+        EXPECT_EQ(screenAttr(17, 19), bright);  // line 14
     });
     machine->key(KeyWord::PgDn);
     machine->action([&] {
-        EXPECT_EQ(screenAttr(17, 6), bright);    // line 15 on the next page
-        EXPECT_EQ(screenAttr(17, 7), bright);    // "hell" of line 16
-        EXPECT_EQ(screenAttr(22, 7), normal);    // "normal"
+        EXPECT_EQ(screenAttr(17, 6), bright);  // line 15 on the next page
+        EXPECT_EQ(screenAttr(17, 7), bright);  // "hell" of line 16
+        EXPECT_EQ(screenAttr(22, 7), normal);  // "normal"
         EXPECT_EQ(TextRow(7), "hell normal");
     });
     machine->key(KeyWord::Esc);
@@ -244,11 +246,8 @@ TEST_F(HelpTest, UnreadableTopicsShowTheDosErrorBox) {
         int damage;
         int32_t topic;
     } cases[] = {
-        {"topic beyond ZETT.HIN", 0, 1},
-        {"negative topic", 0, -1},
-        {"text past the end of ZETT.HLP", 1, 0},
-        {"length above 65535", 2, 0},
-        {"negative length", 3, 0},
+        {"topic beyond ZETT.HIN", 0, 1}, {"negative topic", 0, -1}, {"text past the end of ZETT.HLP", 1, 0},
+        {"length above 65535", 2, 0},    {"negative length", 3, 0},
     };
     for (const Case& c : cases) {
         damage(c.damage);
@@ -261,7 +260,10 @@ TEST_F(HelpTest, UnreadableTopicsShowTheDosErrorBox) {
         });
         machine->key(kKeyX);
         ShowHelp(c.topic);
-        EXPECT_EQ(prompt, "<Bitte beliebige Taste dr\x81" "cken>") << c.what;
+        EXPECT_EQ(prompt,
+                  "<Bitte beliebige Taste dr\x81"
+                  "cken>")
+            << c.what;
         EXPECT_NE(helpFrame, "\xDA") << c.what;
         EXPECT_EQ(LastIoResult, 0) << c.what;
         EXPECT_EQ(ScreenBytes(), before) << c.what;

@@ -49,9 +49,7 @@ TEST_F(KeyboardTest, StuffKeyRingRules) {
     EXPECT_EQ(GetKey(), 27);
 }
 
-TEST_F(KeyboardTest, ScriptRunningDryEndsTheTest) {
-    EXPECT_THROW(GetKey(), platform::ScriptExhausted);
-}
+TEST_F(KeyboardTest, ScriptRunningDryEndsTheTest) { EXPECT_THROW(GetKey(), platform::ScriptExhausted); }
 
 TEST_F(KeyboardTest, HelpTopicStack) {
     PushHelpTopic(5);

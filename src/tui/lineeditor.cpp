@@ -156,9 +156,7 @@ struct Field {
                 text = original;
                 FitToWidth(text, width);
                 break;
-            case 'Y':
-                std::fill(text.begin() + (cursor - 1), text.end(), ' ');
-                break;
+            case 'Y': std::fill(text.begin() + (cursor - 1), text.end(), ' '); break;
             default: break;
             }
             break;

@@ -16,7 +16,6 @@ using platform::screenText;
 
 namespace {
 
-
 uint16_t Char(char c) { return static_cast<uint8_t>(c); }
 
 struct Result {
@@ -75,7 +74,12 @@ TEST_F(LineEditorTest, EditingKeys) {
         {"a short text is padded", "ab", 6, 1, {KeyWord::Enter}, "ab    "},
         {"a long text is cut", "abcdefgh", 4, 1, {KeyWord::Enter}, "abcd"},
         {"typing inserts", "abc", 6, 2, {Char('X'), KeyWord::Enter}, "aXbc  "},
-        {"Ctrl-T deletes the word and its delimiter", "foo.bar baz", 15, 1, {KeyWord::CtrlT, KeyWord::Enter}, "bar baz        "},
+        {"Ctrl-T deletes the word and its delimiter",
+         "foo.bar baz",
+         15,
+         1,
+         {KeyWord::CtrlT, KeyWord::Enter},
+         "bar baz        "},
         {"Ctrl-T on blanks deletes the blanks", "foo   bar", 12, 4, {KeyWord::CtrlT, KeyWord::Enter}, "foobar      "},
         {"Ctrl-T in a word deletes its rest", "foobar baz", 12, 4, {KeyWord::CtrlT, KeyWord::Enter}, "foobaz      "},
         {"Ctrl-G deletes at the cursor", "abc", 5, 2, {KeyWord::CtrlG, KeyWord::Enter}, "ac   "},
@@ -84,10 +88,19 @@ TEST_F(LineEditorTest, EditingKeys) {
         {"Backspace in column 1 does nothing", "abc", 5, 1, {KeyWord::Backspace, KeyWord::Enter}, "abc  "},
         {"Ctrl-Y blanks everything", "abc", 5, 3, {KeyWord::CtrlY, Char('Z'), KeyWord::Enter}, "Z    "},
         {"Ctrl-Q Y blanks from the cursor", "abcdef", 8, 3, {KeyWord::CtrlQ, Char('y'), KeyWord::Enter}, "ab      "},
-        {"Ctrl-Q L brings back the text of the start", "abcdef", 8, 1,
-         {KeyWord::Del, KeyWord::Del, Char('x'), KeyWord::CtrlQ, Char('L'), KeyWord::Enter}, "abcdef  "},
+        {"Ctrl-Q L brings back the text of the start",
+         "abcdef",
+         8,
+         1,
+         {KeyWord::Del, KeyWord::Del, Char('x'), KeyWord::CtrlQ, Char('L'), KeyWord::Enter},
+         "abcdef  "},
         {"Ctrl-Q with another key does nothing", "abc", 4, 1, {KeyWord::CtrlQ, Char('k'), KeyWord::Enter}, "abc "},
-        {"Ctrl-Q with an extended key types nothing", "abc", 4, 1, {KeyWord::CtrlQ, KeyWord::Up, KeyWord::Enter}, "abc "},
+        {"Ctrl-Q with an extended key types nothing",
+         "abc",
+         4,
+         1,
+         {KeyWord::CtrlQ, KeyWord::Up, KeyWord::Enter},
+         "abc "},
         {"a full field refuses a character", "abcd", 4, 2, {Char('X'), KeyWord::Enter}, "abcd"},
         {"overwrite mode replaces", "abcd", 4, 2, {KeyWord::Ins, Char('X'), Char('Y'), KeyWord::Enter}, "aXYd"},
         {"characters outside the set are ignored", "ab", 3, 1, {KeyWord::Tab, KeyWord::Enter}, "ab "},

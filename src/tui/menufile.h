@@ -23,9 +23,9 @@ struct MenuHeaderRecord {
 };
 
 struct MenuItemRecord {
-    uint8_t type;        // not looked at
-    PString<40> text;    // "-" first = separator; "@" marks the hot key
-    uint8_t hotKeyPos;   // 0 = at the "@" marker
+    uint8_t type;       // not looked at
+    PString<40> text;   // "-" first = separator; "@" marks the hot key
+    uint8_t hotKeyPos;  // 0 = at the "@" marker
     uint8_t tag;
     PString<15> command;
 };

@@ -34,50 +34,59 @@ constexpr int cols[4] = {0, 1, 0, 1}, rows[4] = {0, 0, 1, 1};
 constexpr int kSecondArea = 0x2000;
 
 constexpr uint16_t kMask16[16] = {0xC000, 0xE000, 0xF000, 0xF800, 0xFC00, 0xFE00, 0xFF00, 0xFF80,
-                                  0xFE00, 0x1E00, 0x1F00, 0x0F00, 0x0F00, 0, 0, 0};
+                                  0xFE00, 0x1E00, 0x1F00, 0x0F00, 0x0F00, 0,      0,      0};
 constexpr uint16_t kShape16[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x6800,
-                                   0x0C00, 0x0C00, 0x0600, 0x0600, 0, 0, 0, 0};
-constexpr uint16_t kMaskSmall[16] = {0xE000, 0xF000, 0xFC00, 0xFF00, 0xFE00, 0x1F00, 0x0F00, 0,
-                                     0, 0, 0, 0, 0, 0, 0, 0};
-constexpr uint16_t kShapeSmall[16] = {0x4000, 0x6000, 0x7800, 0x7E00, 0x0C00, 0x0600, 0, 0,
-                                      0, 0, 0, 0, 0, 0, 0, 0};
+                                   0x0C00, 0x0C00, 0x0600, 0x0600, 0,      0,      0,      0};
+constexpr uint16_t kMaskSmall[16] = {0xE000, 0xF000, 0xFC00, 0xFF00, 0xFE00, 0x1F00, 0x0F00, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr uint16_t kShapeSmall[16] = {0x4000, 0x6000, 0x7800, 0x7E00, 0x0C00, 0x0600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 bool driverPresent = false;
 platform::ExitHandler previousExit = nullptr;
 const uint8_t* setInUse = kNormalSet;
 uint8_t savedGlyphs[2][4][kGlyphBytes];  // the font's own glyphs of the set in use
-uint8_t savedCells[4];                    // characters under the pointer block
+uint8_t savedCells[4];                   // characters under the pointer block
 bool cellInside[4];
 int savedColumn0 = 0, savedRow0 = 0;
 
 int Columns() { return ScreenColumns(); }
 
-uint8_t* CellAt(int col0, int row0) {
-    return platform::screenMemory() + (row0 * Columns() + col0) * 2;
-}
+uint8_t* CellAt(int col0, int row0) { return platform::screenMemory() + (row0 * Columns() + col0) * 2; }
 
 bool Inside(int col0, int row0) { return col0 >= 0 && row0 >= 0 && col0 < Columns() && row0 < ScreenRows; }
 
 // Plane 2 of the video memory, where the character generator lies.
 void OpenPlane2() {
     platform::disableInterrupts();
-    platform::outPort(0x3C4, 2); platform::outPort(0x3C5, 0x04);
-    platform::outPort(0x3C4, 4); platform::outPort(0x3C5, 0x07);
+    platform::outPort(0x3C4, 2);
+    platform::outPort(0x3C5, 0x04);
+    platform::outPort(0x3C4, 4);
+    platform::outPort(0x3C5, 0x07);
     platform::enableInterrupts();
-    platform::outPort(0x3CE, 4); platform::outPort(0x3CF, 0x02);
-    platform::outPort(0x3CE, 5); platform::outPort(0x3CF, 0x00);
-    platform::outPort(0x3CE, 6); platform::outPort(0x3CF, 0x00);
+    platform::outPort(0x3CE, 4);
+    platform::outPort(0x3CF, 0x02);
+    platform::outPort(0x3CE, 5);
+    platform::outPort(0x3CF, 0x00);
+    platform::outPort(0x3CE, 6);
+    platform::outPort(0x3CF, 0x00);
 }
 
 void ClosePlane2() {
     platform::disableInterrupts();
-    platform::outPort(0x3C4, 2); platform::outPort(0x3C5, 0x03);
-    platform::outPort(0x3C4, 4); platform::outPort(0x3C5, 0x03);
+    platform::outPort(0x3C4, 2);
+    platform::outPort(0x3C5, 0x03);
+    platform::outPort(0x3C4, 4);
+    platform::outPort(0x3C5, 0x03);
     platform::enableInterrupts();
-    platform::outPort(0x3CE, 4); platform::outPort(0x3CF, 0x00);
-    platform::outPort(0x3CE, 5); platform::outPort(0x3CF, 0x10);
-    platform::outPort(0x3CE, 6); platform::outPort(0x3CF, 0x0E);
-    if (platform::getVideoMode().mode == 7) { platform::outPort(0x3CE, 6); platform::outPort(0x3CF, 0x08); }
+    platform::outPort(0x3CE, 4);
+    platform::outPort(0x3CF, 0x00);
+    platform::outPort(0x3CE, 5);
+    platform::outPort(0x3CF, 0x10);
+    platform::outPort(0x3CE, 6);
+    platform::outPort(0x3CF, 0x0E);
+    if (platform::getVideoMode().mode == 7) {
+        platform::outPort(0x3CE, 6);
+        platform::outPort(0x3CF, 0x08);
+    }
 }
 
 uint8_t* Glyph(uint8_t code, int area) {
@@ -251,7 +260,7 @@ void HidePointer() {
     if (MouseEnabled && PointerVisible) {
         if (PointerMode == kPointerGraphic) {
             WaitRetraceStart();
-                    for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 4; ++k)
                 if (cellInside[k]) CellAt(savedColumn0 + cols[k], savedRow0 + rows[k])[0] = savedCells[k];
         } else if (cellInside[0]) {
             CellAt(savedColumn0, savedRow0)[0] = savedCells[0];

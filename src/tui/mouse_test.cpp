@@ -54,12 +54,16 @@ TEST_F(MouseTest, ClickLandsOnTheTerminalCell) {
 
 TEST_F(MouseTest, KeyLineClicksBecomeFunctionKeys) {
     WriteText(1, 25, " F1 Hilfe  F5 Suchen  F10 Ende");
-    struct { int column; uint8_t shift; uint16_t key; } cases[] = {
-        {15, 0x04, 0x6200},  // on the word after F5 with Ctrl
-        {24, 0x08, KeyWord::AltF10},  // F10 with Alt
-        {2, 0x00, KeyWord::F1},   // F1
+    struct {
+        int column;
+        uint8_t shift;
+        uint16_t key;
+    } cases[] = {
+        {15, 0x04, 0x6200},            // on the word after F5 with Ctrl
+        {24, 0x08, KeyWord::AltF10},   // F10 with Alt
+        {2, 0x00, KeyWord::F1},        // F1
         {29, 0x04, KeyWord::CtrlF10},  // Ctrl-F10 on its description
-        {12, 0x08, 0x6C00},  // Alt-F5
+        {12, 0x08, 0x6C00},            // Alt-F5
     };
     for (auto& c : cases) {
         machine->click(c.column, 25, c.shift);
@@ -142,8 +146,10 @@ TEST_F(GraphicPointerTest, ArrowDrawnIntoTheNormalSet) {
     uint8_t glyphRow1 = 0;
     machine->mouse(10, 5);
     machine->action([&] {
-        cells[0] = screenChar(10, 5); cells[1] = screenChar(11, 5);
-        cells[2] = screenChar(10, 6); cells[3] = screenChar(11, 6);
+        cells[0] = screenChar(10, 5);
+        cells[1] = screenChar(11, 5);
+        cells[2] = screenChar(10, 6);
+        cells[3] = screenChar(11, 6);
         glyphRow1 = platform::characterGenerator()[0xC7 * 32 + 1];
     });
     Wait();
@@ -164,7 +170,10 @@ TEST_F(GraphicPointerTest, ShadeSwitchesToTheAlternateSetAndBack) {
     machine->mouse(29, 8);
     machine->action([&] { onShade = screenChar(29, 8); });
     machine->mouse(50, 12);
-    machine->action([&] { offShade = screenChar(50, 12); fontC7 = platform::characterGenerator()[0x00 * 32 + 5]; });
+    machine->action([&] {
+        offShade = screenChar(50, 12);
+        fontC7 = platform::characterGenerator()[0x00 * 32 + 5];
+    });
     Wait();
     EXPECT_EQ(onShade, 0x00);
     EXPECT_EQ(offShade, 0xC7);
@@ -220,12 +229,12 @@ TEST_F(MouseTest, PointerKindAndLimitsFollowTheScreen) {
 TEST_F(GraphicPointerTest, ArrowShiftedByTheOffsetsInsideTheCell) {
     WriteText(11, 6, "AB");
     WriteText(11, 7, "CD");
-    PointerX = 10 * 8 + 3;   // column 11, dx 3
-    PointerY = 5 * 16 + 9;   // row 6, dy 9
+    PointerX = 10 * 8 + 3;  // column 11, dx 3
+    PointerY = 5 * 16 + 9;  // row 6, dy 9
     ShowPointer();
     const uint8_t* font = platform::characterGenerator();
     auto glyph = [&](uint8_t code, int row) { return font[code * 32 + row]; };
-    EXPECT_EQ(glyph(0xC7, 8), 0x41);   // above dy: the covered glyph
+    EXPECT_EQ(glyph(0xC7, 8), 0x41);  // above dy: the covered glyph
     // Row 11 = arrow row 2: mask F000h and shape 6000h shifted by 3.
     EXPECT_EQ(glyph(0xC7, 11), static_cast<uint8_t>(((0x4142 & ~(0xF000 >> 3)) | (0x6000 >> 3)) >> 8));
     // Arrow row 7 lands on row 0 of the lower glyphs: mask FF80h, shape 6800h.

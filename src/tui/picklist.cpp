@@ -36,8 +36,8 @@ uint8_t ValidHotKey(const PString<80>& text, uint8_t pos) { return pos <= std::m
 // A header that a list can be drawn and run with.
 bool UsableHeader(const MenuHeaderRecord& h) {
     int innerHeight = h.y2 - h.y1 - 1, innerWidth = h.x2 - h.x1 - 1;
-    return h.type == kMenuHeaderType && !h.title.damaged() && h.count > 0 && innerHeight >= 1 && innerWidth >= 1 && h.x1 >= 1 &&
-           h.y1 >= 1 && h.x2 <= ScreenColumns() && h.y2 <= ScreenRows && innerHeight <= h.count &&
+    return h.type == kMenuHeaderType && !h.title.damaged() && h.count > 0 && innerHeight >= 1 && innerWidth >= 1 &&
+           h.x1 >= 1 && h.y1 >= 1 && h.x2 <= ScreenColumns() && h.y2 <= ScreenRows && innerHeight <= h.count &&
            h.firstItem.get() >= 0;
 }
 
@@ -50,8 +50,8 @@ PickItem::~PickItem() {
     if (next) next->prev = prev;
 }
 
-PickItem* InitItem(std::string_view text, uint8_t hotKeyPos, uint8_t tag, std::string_view command,
-                   PickItem* prev, PickItem* next) {
+PickItem* InitItem(std::string_view text, uint8_t hotKeyPos, uint8_t tag, std::string_view command, PickItem* prev,
+                   PickItem* next) {
     auto* item = new PickItem;
     std::string t(text.substr(0, std::min<std::size_t>(text.size(), 80)));
     if (hotKeyPos == 0) {

@@ -28,8 +28,8 @@ struct PickItem {
 // A new item linked between prev and next (either may be null). Text is
 // cut to 80 characters, command to 15; with hotKeyPos 0 the first "@" of
 // the text becomes the hot-key position and is removed.
-PickItem* InitItem(std::string_view text, uint8_t hotKeyPos, uint8_t tag, std::string_view command,
-                   PickItem* prev, PickItem* next);
+PickItem* InitItem(std::string_view text, uint8_t hotKeyPos, uint8_t tag, std::string_view command, PickItem* prev,
+                   PickItem* next);
 
 class PickList {
 public:

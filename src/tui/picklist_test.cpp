@@ -24,7 +24,6 @@ using platform::screenText;
 
 namespace {
 
-
 uint16_t Char(char c) { return static_cast<uint8_t>(c); }
 
 // Menu 0: six items in six rows. Menu 1: a separator in the second row.
@@ -118,7 +117,10 @@ TEST_F(PickListTest, MenuKeysWrapAndHotKeysChoose) {
         std::initializer_list<uint16_t> keys;
         uint8_t row;
     } cases[] = {
-        {"Down on the last item wraps to the first", 0, {KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Enter}, 1},
+        {"Down on the last item wraps to the first",
+         0,
+         {KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Down, KeyWord::Enter},
+         1},
         {"Up on the first item wraps to the last", 0, {KeyWord::Up, KeyWord::Enter}, 6},
         {"End and Home", 0, {KeyWord::End, KeyWord::Enter}, 6},
         {"Home", 0, {KeyWord::Down, KeyWord::Down, KeyWord::Home, KeyWord::Enter}, 1},
@@ -152,8 +154,8 @@ TEST_F(PickListTest, MenuDrawing) {
     machine->action([&] {
         title = screenText(30, 5, 21);
         first = screenText(31, 6, 19);
-        hot = screenAttr(32, 7);      // the B of Berta
-        barHot = screenAttr(32, 6);   // the A of Anton under the bar
+        hot = screenAttr(32, 7);     // the B of Berta
+        barHot = screenAttr(32, 6);  // the A of Anton under the bar
         barOnFirst = BarOn(30, 6);
     });
     machine->key(KeyWord::Esc);
@@ -179,7 +181,9 @@ TEST_F(PickListTest, MenuDrawing) {
 
 TEST_F(PickListTest, ScrollingListPagesAndMarks) {
     auto rowText = [](int row) { return screenText(6, row, 10); };
-    auto marks = [] { return std::string{static_cast<char>(screenChar(70, 22)), static_cast<char>(screenChar(71, 22))}; };
+    auto marks = [] {
+        return std::string{static_cast<char>(screenChar(70, 22)), static_cast<char>(screenChar(71, 22))};
+    };
     RunNumbers({KeyWord::Enter}, [&] {
         EXPECT_EQ(rowText(4), Label(1));
         EXPECT_EQ(rowText(21), Label(18));

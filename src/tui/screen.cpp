@@ -35,7 +35,10 @@ uint8_t* Cell(int x, int y) {
 }
 
 void PutCell(int x, int y, char ch, uint8_t attr) {
-    if (uint8_t* c = Cell(x, y)) { c[0] = static_cast<uint8_t>(ch); c[1] = attr; }
+    if (uint8_t* c = Cell(x, y)) {
+        c[0] = static_cast<uint8_t>(ch);
+        c[1] = attr;
+    }
 }
 
 void PutAttr(int x, int y, uint8_t attr) {
@@ -50,8 +53,13 @@ void CopyRegion(SavedWindow& w, bool toScreen) {
         for (int x = w.left; x < w.left + width; ++x, i += 2) {
             uint8_t* c = Cell(x, y);
             if (!c) continue;
-            if (toScreen) { c[0] = w.buffer[i]; c[1] = w.buffer[i + 1]; }
-            else { w.buffer[i] = c[0]; w.buffer[i + 1] = c[1]; }
+            if (toScreen) {
+                c[0] = w.buffer[i];
+                c[1] = w.buffer[i + 1];
+            } else {
+                w.buffer[i] = c[0];
+                w.buffer[i + 1] = c[1];
+            }
         }
     }
 }
@@ -60,9 +68,7 @@ void CopyRegion(SavedWindow& w, bool toScreen) {
 
 int ScreenColumns() { return platform::biosWord(0x4A); }
 
-uint32_t CellOffset(uint8_t x, uint8_t y) {
-    return static_cast<uint32_t>(((y - 1) * ScreenColumns() + (x - 1)) * 2);
-}
+uint32_t CellOffset(uint8_t x, uint8_t y) { return static_cast<uint32_t>(((y - 1) * ScreenColumns() + (x - 1)) * 2); }
 
 void WriteColored(uint8_t colour, uint8_t x, uint8_t y, std::string_view text) {
     uint8_t attr = BackgroundMask | colour;
@@ -139,8 +145,11 @@ void DrawFrame(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style) {
     }
     if (x2 < 79 && y2 < 25) {
         PushBackground(0);
-        for (int y = y1 + 1; y <= y2 + 1; ++y) SetAttributes(static_cast<uint8_t>(x2 + 1), static_cast<uint8_t>(y), 2, ShadowColour);
-        if (inner > 0) SetAttributes(static_cast<uint8_t>(x1 + 2), static_cast<uint8_t>(y2 + 1), static_cast<uint8_t>(inner), ShadowColour);
+        for (int y = y1 + 1; y <= y2 + 1; ++y)
+            SetAttributes(static_cast<uint8_t>(x2 + 1), static_cast<uint8_t>(y), 2, ShadowColour);
+        if (inner > 0)
+            SetAttributes(static_cast<uint8_t>(x1 + 2), static_cast<uint8_t>(y2 + 1), static_cast<uint8_t>(inner),
+                          ShadowColour);
         PopBackground();
     }
     TextColour = saved;
@@ -150,7 +159,10 @@ void OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style) {
     SavedWindow w{};
     w.cursorColumn = CursorColumn();
     w.cursorRow = CursorRow();
-    w.left = x1; w.top = y1; w.right = x2; w.bottom = y2;
+    w.left = x1;
+    w.top = y1;
+    w.right = x2;
+    w.bottom = y2;
     // The shadow margin is saved whenever the frame draws a shadow, so that
     // closing puts back every cell the window changed (also for windows
     // that end on row 23 or 24).
@@ -167,15 +179,16 @@ void OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style) {
     CopyRegion(w, false);
     windows.push_back(std::move(w));
     if (style != 6) {
-        ClearRect(static_cast<uint8_t>(x1 - 1), static_cast<uint8_t>(y1 - 1),
-                  static_cast<uint8_t>(x2 - 1), static_cast<uint8_t>(y2 - 1));
+        ClearRect(static_cast<uint8_t>(x1 - 1), static_cast<uint8_t>(y1 - 1), static_cast<uint8_t>(x2 - 1),
+                  static_cast<uint8_t>(y2 - 1));
         DrawFrame(x1, y1, x2, y2, style);
     }
 }
 
 void OpenBottomWindow(uint8_t top, uint8_t bottom) {
     PushBackground(BottomBackground);
-    OpenWindow(1, static_cast<uint8_t>(ScreenRows - (bottom - top)), static_cast<uint8_t>(ScreenColumns()), ScreenRows, 5);
+    OpenWindow(1, static_cast<uint8_t>(ScreenRows - (bottom - top)), static_cast<uint8_t>(ScreenColumns()), ScreenRows,
+               5);
     PopBackground();
 }
 
@@ -212,7 +225,10 @@ void SetCursorShape(uint8_t type) {
 
 uint8_t CursorShape() { return cursorType; }
 
-void SetNormalCursorLines(uint8_t start, uint8_t end) { normalStart = start; normalEnd = end; }
+void SetNormalCursorLines(uint8_t start, uint8_t end) {
+    normalStart = start;
+    normalEnd = end;
+}
 
 void SetCursorPos(uint8_t x, uint8_t y) {
     platform::setCursorPosition(DisplayPage, static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));

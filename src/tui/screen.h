@@ -30,8 +30,8 @@ inline uint8_t& KeyLineKeyColour = ActiveColours[19];
 extern uint8_t BackgroundMask;
 
 // Frame characters of code page 437.
-constexpr char kFrameTopLeft = '\xDA', kFrameTopRight = '\xBF', kFrameBottomLeft = '\xC0',
-               kFrameBottomRight = '\xD9', kFrameHorizontal = '\xC4', kFrameVertical = '\xB3';
+constexpr char kFrameTopLeft = '\xDA', kFrameTopRight = '\xBF', kFrameBottomLeft = '\xC0', kFrameBottomRight = '\xD9',
+               kFrameHorizontal = '\xC4', kFrameVertical = '\xB3';
 
 // Screen columns (from the BIOS data area) and rows (from the video set-up).
 int ScreenColumns();

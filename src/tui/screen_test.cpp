@@ -47,7 +47,10 @@ TEST_F(ScreenTest, WriteUsesBackgroundMaskOrColour) {
 }
 
 TEST_F(ScreenTest, CodedTextChangesTextColour) {
-    WriteCodedText(1, 1, std::string("A\x01\x1F" "B", 4));
+    WriteCodedText(1, 1,
+                   std::string("A\x01\x1F"
+                               "B",
+                               4));
     EXPECT_EQ(screenRow(1).substr(0, 3), "AB ");
     EXPECT_EQ(screenAttr(1, 1), 0x0F);
     EXPECT_EQ(screenAttr(2, 1), 0x1F);
@@ -82,8 +85,8 @@ TEST_F(ScreenTest, WindowWithShadowSavesAndRestoresItsMargin) {
 TEST_F(ScreenTest, WindowsAtTheEdgesAndStyleSix) {
     Pattern();
     std::string before = Snapshot();
-    OpenWindow(1, 21, 80, 25, 1);  // no shadow, no margin
-    OpenWindow(10, 20, 30, 24, 2); // bottom on row 24: shadow drawn and restored
+    OpenWindow(1, 21, 80, 25, 1);   // no shadow, no margin
+    OpenWindow(10, 20, 30, 24, 2);  // bottom on row 24: shadow drawn and restored
     OpenWindow(2, 2, 40, 8, 6);
     WriteText(3, 3, "drawn over");
     CloseWindow();
@@ -109,8 +112,7 @@ TEST_F(ScreenTest, KeyLineColoursNamesAndDescriptions) {
     EXPECT_EQ(row.substr(0, 19), " F1 Hilfe  F10 Ende");
     const uint8_t key = 0x10 | 0x0B, text = 0x10 | 0x0F;
     const char* expect = "tkkttttttttkkkttttt";  // t = text colour, k = key colour
-    for (int i = 0; i < 19; ++i)
-        EXPECT_EQ(screenAttr(i + 1, 25), expect[i] == 'k' ? key : text) << "column " << i + 1;
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(screenAttr(i + 1, 25), expect[i] == 'k' ? key : text) << "column " << i + 1;
     for (int x = 20; x <= 80; ++x) EXPECT_EQ(screenAttr(x, 25), text);
 }
 

@@ -9,7 +9,9 @@
 class CharSet {
 public:
     CharSet() = default;
-    CharSet(std::initializer_list<uint8_t> chars) { for (uint8_t c : chars) add(c); }
+    CharSet(std::initializer_list<uint8_t> chars) {
+        for (uint8_t c : chars) add(c);
+    }
     static CharSet range(uint8_t from, uint8_t to) {
         CharSet s;
         for (unsigned c = from; c <= to; ++c) s.add(static_cast<uint8_t>(c));
@@ -25,7 +27,10 @@ public:
     bool has(uint8_t c) const { return bits_.test(c); }
     void clear() { bits_.reset(); }
     bool empty() const { return bits_.none(); }
-    CharSet& operator|=(const CharSet& o) { bits_ |= o.bits_; return *this; }
+    CharSet& operator|=(const CharSet& o) {
+        bits_ |= o.bits_;
+        return *this;
+    }
     bool operator==(const CharSet&) const = default;
 
 private:

@@ -6,8 +6,8 @@
 #include "util/textutil.h"
 
 const char* const MonthNames[12] = {
-    "Januar", "Februar", "M\x84rz", "April", "Mai", "Juni",
-    "Juli", "August", "September", "Oktober", "November", "Dezember",
+    "Januar", "Februar", "M\x84rz",   "April",   "Mai",      "Juni",
+    "Juli",   "August",  "September", "Oktober", "November", "Dezember",
 };
 
 const char* const DayNames[7] = {
@@ -132,15 +132,22 @@ std::string PadOrCut(std::string_view s, int width) {
 
 }  // namespace
 
-bool IsLeapYear(int16_t year) {
-    return year % 4 == 0 && year % 4000 != 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(int16_t year) { return year % 4 == 0 && year % 4000 != 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int16_t DaysInMonth(int16_t month, int16_t year) {
     year = FullYear(year);
     switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12: return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
     case 2: return IsLeapYear(year) ? 29 : 28;
     default: return 0;
     }
@@ -148,8 +155,7 @@ int16_t DaysInMonth(int16_t month, int16_t year) {
 
 bool IsValidDate(int16_t day, int16_t month, int16_t year) {
     year = FullYear(year);
-    return day >= 1 && year >= 1600 && year <= 3999 && month >= 1 && month <= 12 &&
-           day <= DaysInMonth(month, year);
+    return day >= 1 && year >= 1600 && year <= 3999 && month >= 1 && month <= 12 && day <= DaysInMonth(month, year);
 }
 
 DayNumber DayNumberOf(int16_t day, int16_t month, int16_t year) {
@@ -157,8 +163,13 @@ DayNumber DayNumberOf(int16_t day, int16_t month, int16_t year) {
     year = FullYear(year);
     if (year == 1600 && month <= 2) return month == 1 ? day - 1 : day + 30;
     int32_t m, y;
-    if (month >= 3) { m = month - 3; y = year - 1600; }
-    else { m = month + 9; y = year - 1601; }
+    if (month >= 3) {
+        m = month - 3;
+        y = year - 1600;
+    } else {
+        m = month + 9;
+        y = year - 1601;
+    }
     return (y / 100) * 146097 / 4 + (y % 100) * 1461 / 4 + (153 * m + 2) / 5 + day + 59;
 }
 
@@ -175,7 +186,10 @@ CalendarDate DateOf(DayNumber number) {
     int32_t month = i / 153;
     int32_t day = ((i % 153) + 5) / 5;
     if (month < 10) month += 3;
-    else { month -= 9; ++year; }
+    else {
+        month -= 9;
+        ++year;
+    }
     year += 1600;
     return {static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year)};
 }

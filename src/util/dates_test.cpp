@@ -36,7 +36,8 @@ TEST_F(DatesTest, AgreesWithAnIndependentCalendarOverTheWholeRange) {
         if (DayNumberOf(d, m, y) != n) FAIL() << "DayNumberOf " << d << "." << m << "." << y;
         if (WeekdayOf(n) != int(weekday{sd}.c_encoding())) FAIL() << "WeekdayOf(" << n << ")";
         if (d == 1) {
-            auto lastDay = static_cast<int16_t>(unsigned(year_month_day_last{ymd.year() / ymd.month() / std::chrono::last}.day()));
+            auto lastDay =
+                static_cast<int16_t>(unsigned(year_month_day_last{ymd.year() / ymd.month() / std::chrono::last}.day()));
             if (DaysInMonth(m, y) != lastDay) FAIL() << "DaysInMonth " << m << "/" << y;
             if (m == 1 && IsLeapYear(y) != ymd.year().is_leap()) FAIL() << "IsLeapYear " << y;
         }
@@ -60,10 +61,13 @@ TEST_F(DatesTest, KnownDayNumbers) {
 }
 
 TEST_F(DatesTest, InvalidDatesAndTwoDigitYears) {
-    struct Case { int16_t d, m, y; bool valid; } cases[] = {
-        {0, 1, 1994, false}, {32, 1, 1994, false}, {31, 4, 1994, false}, {1, 0, 1994, false},
-        {1, 13, 1994, false}, {29, 2, 1900, false}, {29, 2, 2000, true}, {29, 2, 1996, true},
-        {1, 1, 1599, false}, {1, 1, 4000, false}, {5, 3, 94, true}, {29, 2, 0, false},
+    struct Case {
+        int16_t d, m, y;
+        bool valid;
+    } cases[] = {
+        {0, 1, 1994, false},  {32, 1, 1994, false}, {31, 4, 1994, false}, {1, 0, 1994, false},
+        {1, 13, 1994, false}, {29, 2, 1900, false}, {29, 2, 2000, true},  {29, 2, 1996, true},
+        {1, 1, 1599, false},  {1, 1, 4000, false},  {5, 3, 94, true},     {29, 2, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidDate(c.d, c.m, c.y), c.valid) << c.d << "." << c.m << "." << c.y;
@@ -79,9 +83,13 @@ TEST_F(DatesTest, InvalidDatesAndTwoDigitYears) {
 }
 
 TEST_F(DatesTest, FormatsPictures) {
-    const DayNumber mar5 = DayNumberOf(5, 3, 1994);   // a Saturday
-    const DayNumber mar1 = DayNumberOf(1, 3, 1994);   // a Tuesday
-    struct Case { const char* picture; DayNumber n; const char* expected; } cases[] = {
+    const DayNumber mar5 = DayNumberOf(5, 3, 1994);  // a Saturday
+    const DayNumber mar1 = DayNumberOf(1, 3, 1994);  // a Tuesday
+    struct Case {
+        const char* picture;
+        DayNumber n;
+        const char* expected;
+    } cases[] = {
         {"DD.mm.YYYY", mar5, " 5.03.1994"},
         {"DD.mm.YYYY", DayNumberOf(25, 12, 1999), "25.12.1999"},
         {"DD.mm.YYYY", BadDate, "  .  .    "},
@@ -96,8 +104,8 @@ TEST_F(DatesTest, FormatsPictures) {
         {"MMMM", mar5, "   3"},
         {"Dd", mar5, " 5"},
         {"dD", mar5, "05"},
-        {"DD dd", mar5, "DD 05"},           // the field is the first lower-case run
-        {"dd.dd", mar5, "05.dd"},           // a second run stays as it is
+        {"DD dd", mar5, "DD 05"},  // the field is the first lower-case run
+        {"dd.dd", mar5, "05.dd"},  // a second run stays as it is
         {"Tag: d, Jahr y", mar5, "Tag: 5, Jahr 4"},
         {"x/y", BadDate, "x/ "},
         {"", mar5, ""},
@@ -112,7 +120,11 @@ TEST_F(DatesTest, ParsesPictures) {
     InitDates();
     EXPECT_EQ(DefaultYear, 1997);
     EXPECT_EQ(DefaultMonth, 6);
-    struct Case { const char* picture; const char* text; DayNumber expected; } cases[] = {
+    struct Case {
+        const char* picture;
+        const char* text;
+        DayNumber expected;
+    } cases[] = {
         {"DD.mm.YYYY", " 5.03.1994", DayNumberOf(5, 3, 1994)},
         {"DD.mm.YYYY", "05-03-1994", DayNumberOf(5, 3, 1994)},
         {"DD.mm.YYYY", "29.02.1900", BadDate},
@@ -157,9 +169,9 @@ TEST_F(DatesTest, MonthFromName) {
     EXPECT_EQ(MonthFromName("M\x8ER", 3), 3);
     EXPECT_EQ(MonthFromName("m\x84r", 3), 3);
     EXPECT_EQ(MonthFromName("M\x84r", 3), 3);
-    EXPECT_EQ(MonthFromName("Ju", 2), 6);       // the first match wins
+    EXPECT_EQ(MonthFromName("Ju", 2), 6);  // the first match wins
     EXPECT_EQ(MonthFromName("dezember", 8), 12);
-    EXPECT_EQ(MonthFromName("Mai", 5), 5);      // padded with blanks on both sides
+    EXPECT_EQ(MonthFromName("Mai", 5), 5);  // padded with blanks on both sides
     EXPECT_EQ(MonthFromName("Maix", 5), 0);
     EXPECT_EQ(MonthFromName("Xyz", 3), 0);
 }

@@ -6,7 +6,10 @@
 struct Le16 {
     uint8_t b[2];
     uint16_t get() const { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
-    void set(uint16_t v) { b[0] = static_cast<uint8_t>(v); b[1] = static_cast<uint8_t>(v >> 8); }
+    void set(uint16_t v) {
+        b[0] = static_cast<uint8_t>(v);
+        b[1] = static_cast<uint8_t>(v >> 8);
+    }
 };
 
 struct Le32 {

@@ -21,7 +21,10 @@ struct PString {
         std::memcpy(data, s.data(), n);
         len = static_cast<uint8_t>(n);
     }
-    PString& operator=(std::string_view s) { assign(s); return *this; }
+    PString& operator=(std::string_view s) {
+        assign(s);
+        return *this;
+    }
     void clear() { len = 0; }
     // True when the length byte exceeds the capacity: the field is damaged.
     bool damaged() const { return len > N; }

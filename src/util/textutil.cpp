@@ -16,9 +16,7 @@ constexpr std::array<uint8_t, 0x26> kUpperTable = {
     0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,              // A0..A5
 };
 
-uint8_t BuiltInCaseMap(uint8_t c) {
-    return c <= 0xA5 ? kUpperTable[c - 0x80] : c;
-}
+uint8_t BuiltInCaseMap(uint8_t c) { return c <= 0xA5 ? kUpperTable[c - 0x80] : c; }
 
 // Linux offers no country case-map routine, so the built-in table serves.
 uint8_t (*caseMap)(uint8_t) = BuiltInCaseMap;

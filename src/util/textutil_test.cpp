@@ -13,18 +13,28 @@ TEST(TextUtil, TrimKeepsInnerAndTrimSpacesKeepsTabs) {
 TEST(TextUtil, UpperCaseUsesTheBuiltInTable) {
     InitTextUtil();
     // straße: ß (E1h) lies above A5h and stays.
-    EXPECT_EQ(UpperCase("stra\xE1" "e"), "STRA\xE1" "E");
-    EXPECT_EQ(UpperCase("\x84\x94\x81"), "\x8E\x99\x9A");       // äöü -> ÄÖÜ
-    EXPECT_EQ(UpperCase("\x82\x85\xA4\x98"), "EA\xA5Y");         // é à ñ ÿ
+    EXPECT_EQ(UpperCase("stra\xE1"
+                        "e"),
+              "STRA\xE1"
+              "E");
+    EXPECT_EQ(UpperCase("\x84\x94\x81"), "\x8E\x99\x9A");  // äöü -> ÄÖÜ
+    EXPECT_EQ(UpperCase("\x82\x85\xA4\x98"), "EA\xA5Y");   // é à ñ ÿ
     EXPECT_EQ(UpperChar('z'), 'Z');
     EXPECT_EQ(UpperChar('{'), '{');
     EXPECT_EQ(UpperChar('\xA6'), '\xA6');
 }
 
 TEST(TextUtil, DirectoryOfAndAddBackslash) {
-    struct { const char* path; const char* dir; } cases[] = {
-        {"C:\\ZETT\\PROG.EXE", "C:\\ZETT"}, {"C:\\PROG.EXE", "C:\\"}, {"C:PROG.EXE", "C:"},
-        {"PROG.EXE", ""}, {"\\PROG.EXE", "\\"}, {"/home/buero/zett/zett", "/home/buero/zett"},
+    struct {
+        const char* path;
+        const char* dir;
+    } cases[] = {
+        {"C:\\ZETT\\PROG.EXE", "C:\\ZETT"},
+        {"C:\\PROG.EXE", "C:\\"},
+        {"C:PROG.EXE", "C:"},
+        {"PROG.EXE", ""},
+        {"\\PROG.EXE", "\\"},
+        {"/home/buero/zett/zett", "/home/buero/zett"},
         {"/zett", "/"},
     };
     for (auto& c : cases) EXPECT_EQ(DirectoryOf(c.path), c.dir) << c.path;
