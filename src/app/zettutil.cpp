@@ -68,13 +68,18 @@ std::string Parse(const std::vector<std::string>& args, Command& cmd) {
         } else if (a.empty()) {
             return "the folder name is empty";
         } else if (cmd.haveFolder) {
+            if (cmd.name == "export" && (a == "json" || a == "csv")) return "a format is given as --format " + a;
             return "more than one folder given";
         } else {
             cmd.folder = a;
             cmd.haveFolder = true;
         }
     }
-    if (cmd.name == "export" && !cmd.haveFormat) return "export needs --format json or --format csv";
+    if (cmd.name == "export" && !cmd.haveFormat) {
+        if (cmd.folder == "json" || cmd.folder == "csv")
+            return "export needs --format " + cmd.folder + " (a folder of that name is written ./" + cmd.folder + ")";
+        return "export needs --format json or --format csv";
+    }
     return {};
 }
 
@@ -118,7 +123,9 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
     } else {
         CardCheck check = CheckCardFile(reader);
         for (const std::string& p : check.problems) out << p << '\n';
-        out << check.cards << " cards, " << check.problems.size() << " problems\n";
+        std::size_t problems = check.problems.size();
+        out << check.cards << (check.cards == 1 ? " card, " : " cards, ") << problems
+            << (problems == 1 ? " problem\n" : " problems\n");
         code = check.problems.empty() ? 0 : 1;
     }
     // A full disk or a closed pipe must not pass for a complete listing.

@@ -151,7 +151,7 @@ TEST_F(ZettutilTest, AMissingIndexIsShownAsTheProgramWouldRebuildIt) {
     Outcome check = Zettutil({"check", folder()});
     EXPECT_EQ(check.code, 1);
     EXPECT_EQ(check.out,
-              "ZETT.KI3 is missing (zett rebuilds it from ZETT.KE3, with removed cards)\n2 cards, 1 problems\n");
+              "ZETT.KI3 is missing (zett rebuilds it from ZETT.KE3, with removed cards)\n2 cards, 1 problem\n");
     EXPECT_FALSE(dir.exists("ZETT.KI3"));
 }
 
@@ -193,6 +193,17 @@ TEST_F(ZettutilTest, UsageErrorsAndUnreadableFolders) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
     }
     chmod(locked.path().c_str(), 0755);
+}
+
+TEST_F(ZettutilTest, AFormatGivenWithoutItsOptionIsNamed) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"export", folder(), "json"}, {"export", "json"}}) {
+        Outcome r = Zettutil(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("--format json"), std::string::npos) << r.err;
+    }
+    Outcome one = Zettutil({"check", folder()});
+    dir.write("ZETT.KI3", dir.read("ZETT.KI3").substr(0, 8));
+    EXPECT_EQ(Zettutil({"check", folder()}).out, "1 card, 0 problems\n") << one.out;
 }
 
 TEST_F(ZettutilTest, OutputThatCannotBeWrittenIsAnError) {

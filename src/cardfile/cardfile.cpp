@@ -218,6 +218,11 @@ void StoreRecord(CardFile& cf, bool asNew) {
     else StoreInPlace(cf);
 }
 
+void StoreMoved(CardFile& cf, int32_t oldPosition) {
+    if (oldPosition < 0) { LastIoResult = 100; return; }
+    StoreAsNew(cf, oldPosition);
+}
+
 void RemoveEntry(CardFile& cf) {
     int64_t position = cf.index.filePos();
     if ((LastIoResult = Result()) != 0) return;

@@ -51,6 +51,11 @@ bool ReadEntry(CardFile& cards);
 // behind all entries of the same date. In place: writes the buffer over the
 // record of the entry that ReadEntry read last.
 void StoreRecord(CardFile& cards, bool asNew);
+// A card whose date changed: appends the record buffer as a new data
+// record and then, in one replacement of the index, removes the entry at
+// oldPosition and inserts the new one in date order. After a crash at any
+// moment the index holds either the old card or the changed one.
+void StoreMoved(CardFile& cards, int32_t oldPosition);
 // Removes the entry at the index position; its data record stays.
 void RemoveEntry(CardFile& cards);
 // An empty letter of kind 1 dated today in the record buffer.

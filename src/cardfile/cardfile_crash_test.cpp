@@ -75,9 +75,7 @@ const Operation kOperations[] = {
          SeekEntry(*Cards, 1);
          ReadEntry(*Cards);
          Cards->record.date.set(kToday + 9);
-         SeekEntry(*Cards, 1);
-         RemoveEntry(*Cards);
-         if (LastIoResult == 0) StoreRecord(*Cards, true);
+         StoreMoved(*Cards, 1);
      }},
 };
 
@@ -146,8 +144,9 @@ protected:
         CloseCardFile(Cards, true);
         *finalIndex = dir.read("ZETT.KI3");
         states.insert(*finalIndex);
-        // A single store or removal has no state between the old and the new index.
-        if (std::string(op.name) != "date change") { EXPECT_EQ(states.size(), 2u); }
+        // No operation, the date change included, has a state between the
+        // old and the new index.
+        EXPECT_EQ(states.size(), 2u);
         return states;
     }
 
@@ -238,8 +237,7 @@ TEST_F(CardFileCrashTest, AFailingStepIsReportedAndLeavesTheOldIndex) {
                 EXPECT_TRUE(states.count(index));
             } else {
                 EXPECT_EQ(result, 101);
-                if (std::string(op.name) != "date change") EXPECT_TRUE(SameBytes(index, initialIndex));
-                else EXPECT_TRUE(states.count(index) || index.size() == initialIndex.size() - 8);
+                EXPECT_TRUE(SameBytes(index, initialIndex));
             }
             EXPECT_FALSE(dir.exists("ZETT.KI$"));
             EXPECT_TRUE(AllCardsReadable());

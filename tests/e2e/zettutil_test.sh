@@ -111,7 +111,7 @@ D=$(util_folder damaged)
 make_cards "$D" 4 index-tail
 OUT=$("$D/zettutil" check); CODE=$?
 check "check finds the broken index size (exit code 1)" [ "$CODE" = 1 ]
-check "... names it and counts it" bash -c 'grep -q "ZETT.KI3: 35 bytes" <<<"$1" && [ "$(tail -n1 <<<"$1")" = "4 cards, 1 problems" ]' _ "$OUT"
+check "... names it and counts it" bash -c 'grep -q "ZETT.KI3: 35 bytes" <<<"$1" && [ "$(tail -n1 <<<"$1")" = "4 cards, 1 problem" ]' _ "$OUT"
 
 # ---- 10,000 cards ----------------------------------------------------------------
 D=$(util_folder big)
