@@ -113,27 +113,49 @@ void StoreInPlace(CardFile& cf) {
     LastIoResult = Result();
 }
 
-void StoreAsNew(CardFile& cf) {
+// Appends the record buffer to the data file and forces it to the disk;
+// returns its record number, or -1 with LastIoResult set.
+int64_t AppendRecord(CardFile& cf) {
     // The record goes to the disk first; a crash before the index is
     // replaced leaves it behind without an entry, like a removed card.
     if (int e = platform::durableStep("append")) {
         LastIoResult = platform::dosErrorFromErrno(e, true);
-        return;
+        return -1;
     }
     int64_t n = cf.data.fileSize();
     cf.data.seek(n);
     cf.data.write(&cf.record);
     cf.data.flush();
     LastIoResult = Result();
-    if (LastIoResult != 0) return;
+    if (LastIoResult != 0) return -1;
     platform::durableStep("appended");
+    return n;
+}
+
+// Stores the record buffer as a new card; with removePosition >= 0 the
+// entry there leaves the index in the same replacement.
+void StoreAsNew(CardFile& cf, int64_t removePosition = -1) {
+    std::vector<IndexEntry> entries;
+    // The entry to remove must exist before anything is written.
+    if (removePosition >= 0) {
+        if (uint16_t r = ReadAllEntries(cf, entries)) {
+            LastIoResult = r;
+            return;
+        }
+        if (removePosition >= static_cast<int64_t>(entries.size())) {
+            LastIoResult = 100;
+            return;
+        }
+    }
+    int64_t n = AppendRecord(cf);
+    if (n < 0) return;
 
     IndexEntry added = MakeEntry(static_cast<int32_t>(n), cf.record.date.get());
-    std::vector<IndexEntry> entries;
     if (uint16_t r = ReadAllEntries(cf, entries)) {
         LastIoResult = r;
         return;
     }
+    if (removePosition >= 0) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(removePosition));
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(entries, added.dateKey.get())), added);
     cf.entry = added;
     LastIoResult = ReplaceIndex(cf, entries, static_cast<int64_t>(entries.size()));
