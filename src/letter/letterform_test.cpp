@@ -103,7 +103,7 @@ TEST_F(LetterFormTest, ShowsTheLetterAndRestoresTheScreen) {
     const std::vector<uint8_t> before = ScreenBytes();
     Look([&] {
         EXPECT_EQ(screenText(2, 3, 24), "Empf\x84nger: Firma Schulz ");
-        EXPECT_EQ(screenText(37, 4, 44), "PLZ / Ort:  " + std::string(30, 'O') + "  ");
+        EXPECT_EQ(screenText(37, 4, 44), "  PLZ/Ort:  " + std::string(30, 'O') + "  ");
         EXPECT_EQ(screenText(7, 8, 28), "Datum:             5.03.1994");
         EXPECT_EQ(screenText(14, 1, 56),
                   "R\x81"
