@@ -1,5 +1,6 @@
 #include "letter/letterform.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cardfile/cardfile.h"

@@ -1,5 +1,6 @@
 #include "letter/textlines.h"
 
+#include <algorithm>
 #include <string>
 
 #include "util/textutil.h"
