@@ -227,6 +227,9 @@ DayNumber ParseDate(std::string_view picture, std::string_view text) {
     if (month == 0) month = ReadField(pic, txt, 'm', DefaultMonth);
     int day = ReadField(pic, txt, 'd', 1);
     int year = ReadField(pic, txt, 'y', DefaultYear);
+    // A blank or unreadable year field (-1) and a negative year give no
+    // date: only a year of 0 to 99 is read as a two-digit year.
+    if (year < 0) return BadDate;
     auto d = static_cast<int16_t>(day), m = static_cast<int16_t>(month), y = static_cast<int16_t>(year);
     if (!IsValidDate(d, m, y)) return BadDate;
     return DayNumberOf(d, m, y);

@@ -136,6 +136,11 @@ TEST_F(DatesTest, ParsesPictures) {
         {"DD.mm.YYYY", "$A.03.1994", DayNumberOf(10, 3, 1994)},
         {"DD.mm.YYYY", "+5.03.1994", DayNumberOf(5, 3, 1994)},
         {"DD.mm.YYYY", "31.04.1994", BadDate},
+        {"DD.mm.YYYY", " 5.03.    ", BadDate},  // a blank year is no two-digit year
+        {"DD.mm.YYYY", " 5.03.19x4", BadDate},
+        {"DD.mm.YYYY", " 5.03. -50", BadDate},
+        {"DD.mm.YYYY", " 5.03.   0", DayNumberOf(5, 3, 1900)},
+        {"DD.mm.YYYY", " 5.03.  99", DayNumberOf(5, 3, 1999)},
         {"dd nnn yyyy", "01 M\x84r 1994", DayNumberOf(1, 3, 1994)},
         {"dd nnn yyyy", "01 m\x84r 1994", DayNumberOf(1, 3, 1994)},
         {"dd nnn yyyy", "01 Xyz 1994", BadDate},

@@ -1,0 +1,493 @@
+#include "letter/letterform.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cardfile/cardfile.h"
+#include "platform/atomicfile.h"
+#include "platform/clock.h"
+#include "platform/keywords.h"
+#include "platform/machine.h"
+#include "runtime/lastioresult.h"
+#include "tui/screen.h"
+#include "tuitest.h"
+#include "util/dates.h"
+#include "util/textutil.h"
+
+using platform::screenAttr;
+using platform::screenRow;
+using platform::screenText;
+
+namespace {
+
+const DayNumber kToday = DayNumberOf(5, 3, 1994);
+
+std::string Pad(std::string s) { return s.append(s.size() < 70 ? 70 - s.size() : 0, ' '); }
+
+// The step hook's failure, switched by the tests.
+const char* failingStep = nullptr;
+int FailStep(const char* step) { return failingStep && std::strcmp(step, failingStep) == 0 ? ENOSPC : 0; }
+
+}  // namespace
+
+class LetterFormTest : public TuiTest {
+protected:
+    void SetUp() override {
+        TuiTest::SetUp();
+        platform::setFixedDate(1994, 3, 5);
+        InitDates();
+        Cards = OpenCardFile("ZETT");
+        ASSERT_EQ(LastIoResult, 0);
+    }
+    void TearDown() override {
+        failingStep = nullptr;
+        TuiTest::TearDown();
+    }
+
+    void Keys(std::initializer_list<uint16_t> keys) {
+        for (uint16_t k : keys) machine->key(k);
+    }
+    void Type(const std::string& text) {
+        for (char c : text) machine->key(static_cast<uint8_t>(c));
+    }
+    // Runs the form on a new letter that the caller prepared in the record
+    // buffer (after ClearRecord); every scripted step must be used.
+    void RunNew() {
+        OpenLetterForm(NewLetter, 0);
+        EXPECT_TRUE(machine->scriptEmpty());
+    }
+    void RunExisting(int32_t position) {
+        SeekEntry(*Cards, position);
+        ASSERT_TRUE(ReadEntry(*Cards));
+        OpenLetterForm(ExistingLetter, position);
+        EXPECT_TRUE(machine->scriptEmpty());
+    }
+    void StoreCard(const std::string& recipient, DayNumber date) {
+        ClearRecord(*Cards);
+        Cards->record.recipient = recipient;
+        Cards->record.date.set(date);
+        StoreRecord(*Cards, true);
+        ASSERT_EQ(LastIoResult, 0);
+    }
+    std::vector<LetterRecord> Stored() {
+        std::vector<LetterRecord> cards;
+        for (int32_t i = 0; i < EntryCount(*Cards); ++i) {
+            SeekEntry(*Cards, i);
+            EXPECT_TRUE(ReadEntry(*Cards));
+            cards.push_back(Cards->record);
+        }
+        return cards;
+    }
+    std::vector<std::string> Recipients() {
+        std::vector<std::string> r;
+        for (const LetterRecord& c : Stored()) r.push_back(c.recipient.str());
+        return r;
+    }
+    // Leaves the form without saving.
+    void Discard() { Keys({KeyWord::Esc, 'J'}); }
+    void Look(std::function<void()> f) { machine->action(std::move(f)); }
+};
+
+TEST_F(LetterFormTest, ShowsTheLetterAndRestoresTheScreen) {
+    ClearRecord(*Cards);
+    Cards->record.kind = 2;
+    Cards->record.recipient = "Firma Schulz";
+    Cards->record.city = std::string(50, 'O');  // longer than its field
+    Cards->record.lines[0] = "Erste Zeile";
+    const std::vector<uint8_t> before = ScreenBytes();
+    Look([&] {
+        EXPECT_EQ(screenText(2, 3, 24), "Empf\x84nger: Firma Schulz ");
+        EXPECT_EQ(screenText(37, 4, 44), "  PLZ/Ort:  " + std::string(30, 'O') + "  ");
+        EXPECT_EQ(screenText(7, 8, 28), "Datum:             5.03.1994");
+        EXPECT_EQ(screenText(14, 1, 56),
+                  "R\x81"
+                  "ckruf    Fax   Kurzbrief   Memo   Vermerk   Logo-Brief");
+        // Kind 2 is highlighted, the other kinds are not.
+        for (int column = 31; column <= 39; ++column)
+            EXPECT_EQ(screenAttr(column, 1), BoxBackground | SelectionColour) << column;
+        EXPECT_NE(screenAttr(25, 1), BoxBackground | SelectionColour);
+        for (int row : {2, 6, 9, 24}) EXPECT_EQ(screenRow(row), std::string(80, '\xC4')) << row;
+        EXPECT_EQ(screenText(5, 10, 11), "Erste Zeile");
+        EXPECT_EQ(screenText(1, 25, 12), " \x1b\x1a Briefart");  // the kind menu is current
+    });
+    Discard();
+    RunNew();
+    EXPECT_EQ(ScreenBytes(), before);
+    EXPECT_EQ(EntryCount(*Cards), 0);
+    EXPECT_EQ(WindowDepth(), 0);
+}
+
+TEST_F(LetterFormTest, DateField) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        DayNumber stored;
+        int beeps;
+        const char* shown;
+    } cases[] = {
+        {"a valid date is taken", "24.12.1994", DayNumberOf(24, 12, 1994), 0, "24.12.1994"},
+        {"month 13 beeps and keeps the date", "05.13.1994", kToday, 1, " 5.03.1994"},
+        {"a blank year beeps and keeps the date", "07.04.", kToday, 1, " 5.03.1994"},
+        {"a two-digit year is 19xx", "07.04.  94", DayNumberOf(7, 4, 1994), 0, " 7.04.1994"},
+    };
+    for (const Case& c : cases) {
+        ResetCardFile();
+        std::remove(dir->file("ZETT.KE3").c_str());
+        std::remove(dir->file("ZETT.KI3").c_str());
+        Cards = OpenCardFile("ZETT");
+        ClearRecord(*Cards);
+        int bells = 0;
+        machine->click(30, 8);
+        Keys({KeyWord::CtrlY});
+        Type(c.typed);
+        Keys({KeyWord::Enter});
+        Look([&] {
+            bells = machine->bells;
+            EXPECT_EQ(screenText(25, 8, 10), c.shown) << c.what;
+        });
+        Keys({KeyWord::F10});
+        machine->bells = 0;
+        RunNew();
+        EXPECT_EQ(bells, c.beeps) << c.what;
+        ASSERT_EQ(EntryCount(*Cards), 1) << c.what;
+        EXPECT_EQ(Stored()[0].date.get(), c.stored) << c.what;
+    }
+}
+
+TEST_F(LetterFormTest, EnterWalksTheHeaderFieldsInOrder) {
+    ClearRecord(*Cards);
+    Keys({KeyWord::Enter});  // from the kind menu to the recipient
+    for (const char* value : {"Empf", "Zhd", "Str", "Ort", "Fax", "Tel", "2"}) {
+        Type(value);
+        Keys({KeyWord::Enter});
+    }
+    Look([] { EXPECT_EQ(CursorRow(), 8); });  // the date
+    Keys({KeyWord::Enter});
+    Look([] {
+        EXPECT_EQ(CursorRow(), 10);  // the first text line
+        EXPECT_EQ(CursorColumn(), 5);
+    });
+    Keys({KeyWord::F10});
+    RunNew();
+    ASSERT_EQ(EntryCount(*Cards), 1);
+    LetterRecord r = Stored()[0];
+    EXPECT_EQ(r.recipient.str(), "Empf");
+    EXPECT_EQ(r.attention.str(), "Zhd");
+    EXPECT_EQ(r.street.str(), "Str");
+    EXPECT_EQ(r.city.str(), "Ort");
+    EXPECT_EQ(r.fax.str(), "Fax");
+    EXPECT_EQ(r.phone.str(), "Tel");
+    EXPECT_EQ(r.pages.str(), "2");
+    EXPECT_EQ(r.date.get(), kToday);
+    EXPECT_EQ(r.kind, 1);
+}
+
+TEST_F(LetterFormTest, UpAndDownWrapBetweenKindMenuAndLastLine) {
+    ClearRecord(*Cards);
+    Cards->record.lines[69] = "Zeile 70";
+    const std::string kindKeys = " \x1b\x1a Briefart";
+    Look([&] { EXPECT_EQ(screenText(1, 25, 12), kindKeys); });
+    Keys({KeyWord::Up});
+    Look([] {
+        EXPECT_EQ(CursorRow(), 23);
+        EXPECT_EQ(screenText(5, 23, 8), "Zeile 70");
+        EXPECT_EQ(screenText(5, 10, 8), std::string(8, ' '));  // slot 57
+    });
+    Keys({KeyWord::Down});
+    Look([&] { EXPECT_EQ(screenText(1, 25, 12), kindKeys); });
+    Keys({KeyWord::Up, KeyWord::Up});  // to slot 70 and on to slot 69
+    Look([] {
+        EXPECT_EQ(CursorRow(), 22);
+        EXPECT_EQ(screenText(5, 23, 8), "Zeile 70");
+    });
+    Discard();
+    RunNew();
+}
+
+TEST_F(LetterFormTest, KindMenu) {
+    ClearRecord(*Cards);
+    Cards->record.kind = 4;
+    std::vector<int> kinds;
+    auto record = [&] { Look([&] { kinds.push_back(Cards->record.kind); }); };
+    for (int i = 0; i < 3; ++i) {
+        Keys({KeyWord::Right});
+        record();
+    }
+    Keys({KeyWord::Left});
+    record();
+    machine->click(45, 1);  // Memo
+    record();
+    machine->click(23, 1);  // between two kinds
+    record();
+    Look([] {
+        for (int column = 43; column <= 46; ++column) EXPECT_EQ(screenAttr(column, 1), BoxBackground | SelectionColour);
+        EXPECT_NE(screenAttr(60, 1), BoxBackground | SelectionColour);
+    });
+    // Characters that share their code with a scan code neither save ("D"
+    // is 68, F10) nor move ("H" is 72, Up).
+    Type("DH=");
+    Look([] { EXPECT_EQ(screenText(1, 25, 5), " \x1b\x1a B"); });
+    Keys({KeyWord::F10});
+    RunNew();
+    EXPECT_EQ(kinds, (std::vector<int>{6, 5, 1, 5, 3, 3}));
+    ASSERT_EQ(EntryCount(*Cards), 1);
+    EXPECT_EQ(Stored()[0].kind, 3);
+}
+
+TEST_F(LetterFormTest, TypingPastColumn70MovesTheLastWord) {
+    ClearRecord(*Cards);
+    Cards->record.lines[0] = std::string(64, 'a') + " Wort";
+    Cards->record.lines[1] = "zweite";
+    machine->click(5, 10);
+    Keys({KeyWord::End});
+    Type(".");
+    Look([] {
+        EXPECT_EQ(CursorRow(), 11);
+        EXPECT_EQ(CursorColumn(), 5 + 5);  // behind "Wort."
+        EXPECT_EQ(screenText(5, 11, 6), "Wort. ");
+        EXPECT_EQ(screenText(5, 12, 6), "zweite");
+    });
+    Type("x");
+    Keys({KeyWord::F10});
+    RunNew();
+    LetterRecord r = Stored()[0];
+    EXPECT_EQ(r.lines[0].str(), std::string(64, 'a') + " ");
+    EXPECT_EQ(r.lines[1].str(), Pad("Wort.x"));
+    EXPECT_EQ(r.lines[2].str(), "zweite");
+}
+
+// A character typed into column 70 of a full line: the last word moves to
+// the next line and the cursor follows it, without an empty line between.
+TEST_F(LetterFormTest, TypingIntoColumn70OfAFullLine) {
+    std::string full;
+    for (int i = 0; i < 13; ++i) full += "word ";
+    ClearRecord(*Cards);
+    Cards->record.lines[0] = full + "abcde";
+    machine->click(5, 10);
+    Keys({KeyWord::End});
+    Type("X");
+    Look([] {
+        EXPECT_EQ(CursorRow(), 11);
+        EXPECT_EQ(CursorColumn(), 5 + 5);  // behind the X
+    });
+    Type("Y");
+    Keys({KeyWord::F10});
+    RunNew();
+    LetterRecord r = Stored()[0];
+    EXPECT_EQ(r.lines[0].str(), full);
+    EXPECT_EQ(r.lines[1].str(), Pad("abcdXYe"));
+    EXPECT_EQ(r.lines[2].len, 0);
+}
+
+TEST_F(LetterFormTest, CtrlBJoinsTheParagraph) {
+    const std::vector<std::string> paragraph = {"Sehr geehrte Damen und Herren,", "wie besprochen senden wir",
+                                                "Ihnen die Unterlagen",           "zur Durchsicht.",
+                                                "Bitte melden Sie sich",          "bis Freitag."};
+    ClearRecord(*Cards);
+    for (std::size_t i = 0; i < paragraph.size(); ++i) Cards->record.lines[i] = paragraph[i];
+    Cards->record.lines[7] =
+        "Mit freundlichen Gr\xE1\xE1"
+        "en";
+    machine->click(5, 10);
+    Keys({KeyWord::CtrlB, KeyWord::F10});
+    RunNew();
+    LetterRecord r = Stored()[0];
+    std::string words, joined;
+    for (const std::string& line : paragraph) words += line + " ";
+    int n = 0;
+    while (n < 70 && Trim(r.lines[n].str()) != "") {
+        EXPECT_LE(TrimRight(r.lines[n].str()).size(), 70u) << n;
+        joined += TrimRight(r.lines[n].str()) + " ";
+        ++n;
+    }
+    EXPECT_EQ(joined, words);
+    EXPECT_EQ(n, 2);  // 128 characters fill two lines
+    EXPECT_EQ(r.lines[n + 1].str(),
+              "Mit freundlichen Gr\xE1\xE1"
+              "en");
+}
+
+TEST_F(LetterFormTest, EnterSplitsBackspaceJoinsCtrlYRemoves) {
+    ClearRecord(*Cards);
+    Cards->record.lines[0] = "Hallo Welt";
+    Cards->record.lines[1] = "zwei";
+    machine->click(5, 10);
+    Keys({KeyWord::Right, KeyWord::Right, KeyWord::Right, KeyWord::Right, KeyWord::Right, KeyWord::Right,
+          KeyWord::Enter});
+    Look([] {
+        EXPECT_EQ(CursorRow(), 11);
+        EXPECT_EQ(CursorColumn(), 5);
+        EXPECT_EQ(screenText(5, 10, 7), "Hallo  ");
+        EXPECT_EQ(screenText(5, 11, 5), "Welt ");
+        EXPECT_EQ(screenText(5, 12, 5), "zwei ");
+    });
+    Keys({KeyWord::Backspace});
+    Look([] {
+        EXPECT_EQ(CursorRow(), 10);
+        EXPECT_EQ(CursorColumn(), 5 + 5);  // at the join
+        EXPECT_EQ(screenText(5, 10, 10), "HalloWelt ");
+        EXPECT_EQ(screenText(5, 11, 5), "zwei ");
+    });
+    Type(" ");
+    Keys({KeyWord::Down, KeyWord::CtrlY, KeyWord::F10});
+    RunNew();
+    LetterRecord r = Stored()[0];
+    EXPECT_EQ(r.lines[0].str(), Pad("Hallo Welt"));
+    EXPECT_EQ(r.lines[1].str(), Pad(""));  // visited again after the removal
+    EXPECT_EQ(r.lines[2].len, 0);
+}
+
+TEST_F(LetterFormTest, EscapeAsksWhetherToDiscard) {
+    struct Case {
+        uint8_t answer;
+        bool saved;
+    } cases[] = {{'N', true}, {'n', true}, {'J', false}, {'j', false}};
+    for (const Case& c : cases) {
+        StoreCard("Alt", kToday);
+        const std::string data = dir->read("ZETT.KE3"), index = dir->read("ZETT.KI3");
+        int32_t last = EntryCount(*Cards) - 1;
+        Keys({KeyWord::Enter, KeyWord::CtrlY});
+        Type("Neu");
+        Keys({KeyWord::Esc, c.answer});
+        RunExisting(last);
+        EXPECT_EQ(Recipients().back(), c.saved ? "Neu" : "Alt") << c.answer;
+        EXPECT_EQ(dir->read("ZETT.KE3") == data, !c.saved) << c.answer;
+        EXPECT_EQ(dir->read("ZETT.KI3"), index) << c.answer;  // in place
+    }
+}
+
+TEST_F(LetterFormTest, SavingAnExistingLetter) {
+    struct Case {
+        const char* what;
+        DayNumber newDate;
+        std::vector<std::string> order;
+        std::size_t growth;
+    } cases[] = {
+        {"a text change stays in place", kToday - 10, {"A", "B*", "C"}, 0},
+        {"a later date moves the letter behind", kToday + 1, {"A", "C", "B*"}, 6113},
+        {"an earlier date moves it to the front", kToday - 30, {"B*", "A", "C"}, 6113},
+    };
+    for (const Case& c : cases) {
+        ResetCardFile();
+        std::remove(dir->file("ZETT.KE3").c_str());
+        std::remove(dir->file("ZETT.KI3").c_str());
+        Cards = OpenCardFile("ZETT");
+        StoreCard("A", kToday - 20);
+        StoreCard("B", kToday - 10);
+        StoreCard("C", kToday);
+        std::size_t size = dir->read("ZETT.KE3").size();
+        machine->click(30, 3);
+        Keys({KeyWord::End});
+        Type("*");
+        machine->click(30, 8);
+        Keys({KeyWord::CtrlY});
+        Type(FormatDate("dd.mm.yyyy", c.newDate));
+        Keys({KeyWord::F10});
+        RunExisting(1);
+        EXPECT_EQ(Recipients(), c.order) << c.what;
+        EXPECT_EQ(dir->read("ZETT.KE3").size(), size + c.growth) << c.what;
+    }
+}
+
+TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpen) {
+    platform::setDurableStepHook(FailStep);
+    failingStep = "append";
+    ClearRecord(*Cards);
+    Keys({KeyWord::Enter});
+    Type("Empf");
+    Keys({KeyWord::F10});
+    std::string errorRow;
+    Look([&] { errorRow = screenRow(25); });
+    Keys({KeyWord::Space});  // closes the error box
+    Look([&] {
+        EXPECT_EQ(screenText(2, 3, 15), "Empf\x84nger: Empf");
+        failingStep = nullptr;  // room again
+    });
+    Keys({KeyWord::F10});
+    RunNew();
+    EXPECT_NE(errorRow.find("Bitte beliebige Taste"), std::string::npos);
+    EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
+    EXPECT_EQ(LastIoResult, 0);
+}
+
+// A date change that fails to store (full disk before the card is written,
+// or the index cannot be replaced) leaves the index as it was; saving again,
+// or setting the date back and saving in place, leaves every other card
+// where it was.
+TEST_F(LetterFormTest, SavingAgainAfterAFailedDateChange) {
+    struct Case {
+        const char* what;
+        const char* failingStep;
+        const char* secondDate;  // typed before the second F10; null keeps the new date
+        std::vector<std::string> order;
+        bool indexUnchanged;
+    } cases[] = {
+        {"full disk, saved again", "append", nullptr, {"A", "C", "B*"}, false},
+        {"index not replaced, saved again", "rename", nullptr, {"A", "C", "B*"}, false},
+        {"index not replaced, date set back", "rename", " 5.03.1994", {"A", "B*", "C"}, true},
+    };
+    platform::setDurableStepHook(FailStep);
+    for (const Case& c : cases) {
+        ResetCardFile();
+        std::remove(dir->file("ZETT.KE3").c_str());
+        std::remove(dir->file("ZETT.KI3").c_str());
+        Cards = OpenCardFile("ZETT");
+        StoreCard("A", kToday - 20);
+        StoreCard("B", kToday);
+        StoreCard("C", kToday + 10);
+        const std::string index = dir->read("ZETT.KI3");
+        failingStep = c.failingStep;
+        machine->click(30, 3);
+        Keys({KeyWord::End});
+        Type("*");
+        machine->click(30, 8);
+        Keys({KeyWord::CtrlY});
+        Type("01.04.1994");
+        Keys({KeyWord::F10, KeyWord::Space});
+        Look([&] {
+            EXPECT_EQ(dir->read("ZETT.KI3"), index) << c.what;
+            failingStep = nullptr;
+        });
+        if (c.secondDate) {
+            machine->click(30, 8);
+            Keys({KeyWord::CtrlY});
+            Type(c.secondDate);
+        }
+        Keys({KeyWord::F10});
+        RunExisting(1);
+        EXPECT_EQ(Recipients(), c.order) << c.what;
+        EXPECT_EQ(dir->read("ZETT.KI3") == index, c.indexUnchanged) << c.what;
+    }
+}
+
+TEST_F(LetterFormTest, ClickOnTheRecipientWhileScrolled) {
+    ClearRecord(*Cards);
+    Cards->record.lines[0] = "Zeile 1";
+    Cards->record.lines[14] = "Zeile 15";
+    machine->click(5, 10);
+    Keys({KeyWord::PgDn});
+    Look([] { EXPECT_EQ(screenText(5, 10, 8), "Zeile 15"); });
+    machine->click(20, 3);
+    Look([] {
+        EXPECT_EQ(screenText(5, 10, 8), "Zeile 1 ");
+        EXPECT_EQ(CursorRow(), 3);
+        EXPECT_EQ(CursorColumn(), 13);
+    });
+    Type("Neu");
+    machine->click(60, 5);  // the telephone number
+    Type("123");
+    Keys({KeyWord::F10});
+    RunNew();
+    LetterRecord r = Stored()[0];
+    EXPECT_EQ(r.recipient.str(), "Neu");
+    EXPECT_EQ(r.phone.str(), "123");
+    EXPECT_EQ(r.lines[0].str(), Pad("Zeile 1"));  // visited before the scroll
+    EXPECT_EQ(r.lines[14].str(), Pad("Zeile 15"));
+    EXPECT_EQ(r.lines[1].len, 0);  // never visited
+}
