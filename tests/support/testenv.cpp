@@ -16,6 +16,8 @@
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/printerports.h"
+#include "print/printer.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
@@ -57,6 +59,8 @@ std::string TempProgramDir::read(const std::string& name) const {
 bool TempProgramDir::exists(const std::string& name) const { return fs::exists(path_ + name); }
 
 void ResetProgramState() {
+    ResetPrinter();
+    platform::resetPrinterPorts();
     platform::resetIoResult();
     platform::resetExitChain();
     ResetDates();
