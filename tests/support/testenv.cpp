@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -37,6 +38,19 @@ TempProgramDir::TempProgramDir() {
 TempProgramDir::~TempProgramDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
 }
 
 std::string BuiltDataFile(const std::string& name) { return std::string(ZETT_BUILD_DATA_DIR) + "/" + name; }
