@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/printerports.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -290,15 +292,14 @@ void DosFile::flush() {
 // ---- TextFile --------------------------------------------------------------
 
 TextFile::~TextFile() {
-    if (fd_ >= 0) {
-        if (output_) flushOut();
-        ::close(fd_);
-    }
+    if (isOpen() && output_) flushOut();
+    if (fd_ >= 0) ::close(fd_);
+    if (port_ >= 0 && output_) closePortChannel(port_);
 }
 
 bool TextFile::ready(bool forOutput) {
     if (pendingResult != 0) return false;
-    if (fd_ < 0) {
+    if (!isOpen()) {
         setIoResult(103);
         return false;
     }
@@ -309,37 +310,64 @@ bool TextFile::ready(bool forOutput) {
     return true;
 }
 
+// Opens the printer port the name stands for; false when it names none.
+bool TextFile::openPort(bool forOutput) {
+    int port = printerPortOfPath(name_);
+    if (port < 0) return false;
+    // Reading a printer finds nothing; only output reaches the port.
+    if (uint16_t err = forOutput ? openPortChannel(port) : 0) setIoResult(err);
+    else port_ = port;
+    device_ = true;
+    return true;
+}
+
+static bool isCharacterDevice(int fd) {
+    struct stat st;
+    return fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 void TextFile::reset() {
     if (pendingResult != 0) return;
-    if (fd_ >= 0) close();
-    fd_ = openNative(name_, O_RDONLY);
+    if (isOpen()) close();
     output_ = false;
     buf_.clear();
     pos_ = 0;
+    if (openPort(false)) return;
+    fd_ = openNative(name_, O_RDONLY);
+    device_ = isCharacterDevice(fd_);
 }
 
 void TextFile::rewrite() {
     if (pendingResult != 0) return;
-    if (fd_ >= 0) close();
-    fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC);
+    if (isOpen()) close();
     output_ = true;
     buf_.clear();
+    if (openPort(true)) return;
+    fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC);
+    device_ = isCharacterDevice(fd_);
 }
 
 void TextFile::append() {
     if (pendingResult != 0) return;
-    if (fd_ >= 0) close();
-    fd_ = openNative(name_, O_WRONLY | O_APPEND);
+    if (isOpen()) close();
     output_ = true;
     buf_.clear();
+    if (openPort(true)) return;
+    fd_ = openNative(name_, O_WRONLY | O_APPEND);
+    device_ = isCharacterDevice(fd_);
 }
 
 void TextFile::close() {
-    if (fd_ < 0) {
+    if (!isOpen()) {
         setIoResult(103);
         return;
     }
     if (output_) flushOut();
+    if (port_ >= 0) {
+        if (output_) closePortChannel(port_);
+        port_ = -1;
+        return;
+    }
     int r = ::close(fd_);
     fd_ = -1;
     if (r != 0) setIoResult(dosErrorFromErrno(errno, output_));
@@ -347,6 +375,7 @@ void TextFile::close() {
 
 bool TextFile::fill() {
     if (pos_ < buf_.size()) return true;
+    if (port_ >= 0) return false;
     char tmp[4096];
     ssize_t r;
     do { r = ::read(fd_, tmp, sizeof tmp); } while (r < 0 && errno == EINTR);
@@ -389,11 +418,16 @@ bool TextFile::eof() {
 void TextFile::write(std::string_view text) {
     if (!ready(true)) return;
     buf_.append(text);
-    if (buf_.size() >= 4096) flushOut();
+    if (device_ || buf_.size() >= 4096) flushOut();
 }
 
 void TextFile::flushOut() {
     if (buf_.empty()) return;
+    if (port_ >= 0) {
+        if (uint16_t err = writePortChannel(port_, buf_)) setIoResult(err);
+        buf_.clear();
+        return;
+    }
     ssize_t w = writeFully(fd_, buf_.data(), buf_.size());
     if (w != static_cast<ssize_t>(buf_.size())) setIoResult(w < 0 ? dosErrorFromErrno(errno, true) : 101);
     buf_.clear();

@@ -12,6 +12,12 @@
 //
 // Paths accept "/" and "\" as separators and an optional drive letter; a
 // name that does not exist as written is matched case-insensitively.
+//
+// A text file whose name is a printer device (LPT1 to LPT3, PRN, under any
+// folder, see printerports.h) is that printer port: rewrite and append open
+// it, writes go to the port, reading finds the end at once. On a port or
+// another character device every write is handed on at once; on a disk
+// file the buffer is written when full or on closing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -90,7 +96,7 @@ public:
     void rewrite();  // create or truncate for writing
     void append();   // open for writing at the end
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || port_ >= 0; }
 
     // Reads the next line (without its end); longer lines are cut to 255.
     std::string readLine();
@@ -103,10 +109,13 @@ public:
 
 private:
     bool ready(bool forOutput);
+    bool openPort(bool forOutput);
     bool fill();
     void flushOut();
     std::string name_;
     int fd_ = -1;
+    int port_ = -1;        // the printer port while open on one
+    bool device_ = false;  // a character device or port: no buffering
     bool output_ = false;
     std::string buf_;
     std::size_t pos_ = 0;

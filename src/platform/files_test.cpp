@@ -137,3 +137,16 @@ TEST_F(FilesTest, ReadOnlyFileCanBeReadButNotWritten) {
     f.write("x");
     EXPECT_EQ(ioResult(), 5);
 }
+
+TEST_F(FilesTest, TextOnADiskFileIsWrittenWhenTheBufferIsFullOrOnClosing) {
+    TextFile f(dir.file("OUT.TXT"));
+    f.rewrite();
+    f.writeLine("Zeile");
+    EXPECT_EQ(dir.read("OUT.TXT"), "");
+    f.write(std::string(5000, 'x'));
+    EXPECT_EQ(dir.read("OUT.TXT").size(), 5007u);
+    f.write("end");
+    f.close();
+    EXPECT_EQ(ioResult(), 0);
+    EXPECT_EQ(dir.read("OUT.TXT"), "Zeile\r\n" + std::string(5000, 'x') + "end");
+}

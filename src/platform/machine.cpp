@@ -207,6 +207,14 @@ bool keyAvailable() {
     return ringHasKey();
 }
 
+bool keyAvailableNow() {
+    checkTerminationRequest();
+    if (m.backend && m.events.empty()) m.backend->poll(m.events, 0);
+    deliver();
+    mouseServicePending();
+    return ringHasKey();
+}
+
 uint16_t readKey() {
     while (!keyAvailable()) {}
     uint16_t head = biosWord(kKbdHead);

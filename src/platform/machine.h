@@ -73,6 +73,10 @@ void enableInterrupts();
 // Function 01h: a key is waiting. Pumps the input; when nothing is waiting,
 // shows the screen and blocks briefly on the terminal (the idle wait).
 bool keyAvailable();
+// Function 01h without the idle wait: takes in the input that has arrived
+// and tells whether a key is waiting; never blocks (for loops that work
+// between their looks at the keyboard, such as sending printer bytes).
+bool keyAvailableNow();
 // Function 00h: waits for the next key word and takes it from the ring.
 uint16_t readKey();
 // Function 02h: the shift state byte.

@@ -20,6 +20,8 @@ int topicDepth = 0;
 
 bool KeyWaiting() { return pending || platform::keyAvailable(); }
 
+bool KeyWaitingNow() { return pending || platform::keyAvailableNow(); }
+
 uint8_t GetKey() {
     if (pending) {
         pending = false;

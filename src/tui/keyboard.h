@@ -16,6 +16,8 @@ extern int32_t HelpTopic;
 
 // A key (or the second code of an extended key) is waiting.
 bool KeyWaiting();
+// A key is waiting, without the idle wait: returns at once.
+bool KeyWaitingNow();
 // The next character; an extended key gives 0 and then its scan code.
 uint8_t GetKey();
 // Empties the type-ahead ring.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/printerports.h"
+#include "print/printer.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
@@ -35,6 +38,19 @@ TempProgramDir::TempProgramDir() {
 TempProgramDir::~TempProgramDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
 }
 
 std::string BuiltDataFile(const std::string& name) { return std::string(ZETT_BUILD_DATA_DIR) + "/" + name; }
@@ -57,6 +73,8 @@ std::string TempProgramDir::read(const std::string& name) const {
 bool TempProgramDir::exists(const std::string& name) const { return fs::exists(path_ + name); }
 
 void ResetProgramState() {
+    ResetPrinter();
+    platform::resetPrinterPorts();
     platform::resetIoResult();
     platform::resetExitChain();
     ResetDates();

@@ -24,6 +24,20 @@ private:
     std::string path_;
 };
 
+// Sets an environment variable (nullptr: removes it) while it lives and
+// puts back what was there before.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool had_;
+};
+
 // Path of a file the build produced for the program folder.
 std::string BuiltDataFile(const std::string& name);
 

@@ -1,0 +1,162 @@
+#include "platform/printerports.h"
+
+#include <strings.h>
+
+#include <chrono>
+
+#include "platform/exitchain.h"
+#include "platform/printdestination.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultDeviceWaitMs = 1000;
+// How long a text write waits for a device that takes nothing before it
+// counts as a write error.
+constexpr int kChannelWaitMs = 30000;
+
+struct Port {
+    PrintDestination destination;
+    bool job = false;
+    int channels = 0;
+    int64_t lastByteMs = 0;
+};
+
+// Never destroyed: text files that are still open when the process ends
+// close their channels from their destructors.
+Port* const ports = new Port[kPrinterPorts];
+PrinterStatusHook statusHook;
+std::function<int64_t()> clockHook;
+std::string deviceRoot;
+int deviceWaitMs = kDefaultDeviceWaitMs;
+bool exitChained = false;
+ExitHandler previousExit = nullptr;
+
+int64_t nowMs() {
+    if (clockHook) return clockHook();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void portsExitHandler() {
+    endAllPrintJobs();
+    setExitHandler(previousExit);
+}
+
+void chainExitHandler() {
+    if (exitChained) return;
+    exitChained = true;
+    previousExit = exitHandler();
+    setExitHandler(portsExitHandler);
+}
+
+void finishJob(Port& p) {
+    p.destination.close();
+    p.job = false;
+}
+
+// A job carried by BIOS bytes alone ends when the port is used again after a pause.
+void endStaleJob(Port& p) {
+    if (p.job && p.channels == 0 && nowMs() - p.lastByteMs > kPrintJobGapMs) finishJob(p);
+}
+
+bool beginJob(int port) {
+    Port& p = ports[port];
+    if (p.job) return true;
+    chainExitHandler();
+    if (!p.destination.open(printerPortSetting(port, deviceRoot))) return false;
+    p.job = true;
+    p.lastByteMs = nowMs();
+    return true;
+}
+
+bool validPort(int port) { return port >= 0 && port < kPrinterPorts; }
+
+}  // namespace
+
+int printerPortOfPath(std::string_view path) {
+    std::size_t cut = path.find_last_of("/\\:");
+    std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    name = name.substr(0, name.find('.'));
+    static constexpr std::string_view names[] = {"LPT1", "LPT2", "LPT3"};
+    for (int i = 0; i < kPrinterPorts; ++i)
+        if (name.size() == 4 && strncasecmp(name.data(), names[i].data(), 4) == 0) return i;
+    if (name.size() == 3 && strncasecmp(name.data(), "PRN", 3) == 0) return 0;
+    return -1;
+}
+
+uint16_t openPortChannel(int port) {
+    if (!validPort(port)) return 5;
+    Port& p = ports[port];
+    endStaleJob(p);
+    if (!beginJob(port)) return 5;
+    ++p.channels;
+    return 0;
+}
+
+uint16_t writePortChannel(int port, std::string_view bytes) {
+    if (!validPort(port) || !ports[port].job) return 103;
+    auto r = ports[port].destination.write(bytes.data(), bytes.size(), kChannelWaitMs);
+    return r == PrintDestination::Result::Done ? 0 : 101;
+}
+
+void closePortChannel(int port) {
+    if (!validPort(port)) return;
+    Port& p = ports[port];
+    if (p.channels > 0) --p.channels;
+    if (p.channels == 0 && p.job) finishJob(p);
+}
+
+uint8_t printerService(int port, uint8_t byte) {
+    using namespace PrinterStatus;
+    // A port the machine does not have: nothing happens, nothing to wait for.
+    if (!validPort(port)) return IoError;
+    if (statusHook) {
+        uint8_t s = statusHook(port);
+        if (s & TimeOut) return s;
+    }
+    Port& p = ports[port];
+    endStaleJob(p);
+    if (!beginJob(port)) return TimeOut | IoError;
+    p.lastByteMs = nowMs();
+    if (p.destination.reportsError()) return TimeOut | IoError;
+    char c = static_cast<char>(byte);
+    switch (p.destination.write(&c, 1, deviceWaitMs)) {
+    case PrintDestination::Result::Done: return NotBusy | Selected;
+    case PrintDestination::Result::Busy: return TimeOut | Selected;
+    case PrintDestination::Result::Failed: break;
+    }
+    return IoError | Selected;
+}
+
+void endPrintJob(int port) {
+    if (!validPort(port)) return;
+    Port& p = ports[port];
+    if (p.channels == 0 && p.job) finishJob(p);
+}
+
+void endAllPrintJobs() {
+    for (int i = 0; i < kPrinterPorts; ++i) {
+        Port& p = ports[i];
+        p.channels = 0;
+        if (p.job) finishJob(p);
+    }
+}
+
+void setPrinterStatusHook(PrinterStatusHook hook) { statusHook = std::move(hook); }
+void setPrinterClock(std::function<int64_t()> clock) { clockHook = std::move(clock); }
+void setPrinterDeviceRoot(const std::string& root) { deviceRoot = root; }
+void setPrinterDeviceWaitMs(int ms) { deviceWaitMs = ms; }
+
+void resetPrinterPorts() {
+    endAllPrintJobs();
+    statusHook = nullptr;
+    clockHook = nullptr;
+    deviceRoot.clear();
+    deviceWaitMs = kDefaultDeviceWaitMs;
+    exitChained = false;
+    previousExit = nullptr;
+}
+
+}  // namespace platform

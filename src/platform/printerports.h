@@ -1,0 +1,90 @@
+// The parallel printer ports LPT1 to LPT3 (port numbers 0 to 2; PRN is
+// LPT1). A port is reached on two paths that share one destination, so
+// that their bytes arrive in the order they were sent:
+// - the text channel: a TextFile opened on a device name (printerPortOfPath)
+//   writes through openPortChannel / writePortChannel / closePortChannel;
+// - the BIOS printer service (printerService): one byte at a time, with
+//   the printer status byte in return.
+//
+// Where a port goes is read from the environment variable ZETT_LPT1,
+// ZETT_LPT2 or ZETT_LPT3 when a print job begins:
+// - "|command": the command runs through /bin/sh -c and gets the job's
+//   bytes on its standard input (its output is discarded);
+// - the path of a character device or a named pipe: written to without
+//   blocking, so that a busy printer reports time-out;
+// - any other path: a file the bytes are appended to (created if missing).
+// Unset or empty: "|lp -o raw" when lp is on PATH, else the device
+// /dev/usb/lpN or /dev/lpN (N = port number) when present, else the port is
+// not ready: the text channel cannot be opened and every BIOS byte times out.
+//
+// Print jobs: the destination is opened when a job begins and closed when
+// it ends (a command's standard input is closed and the command waited for).
+// 1. A job begins when the port is used while no job is open: a text channel
+//    is opened on it, or a BIOS byte is sent to it.
+// 2. Closing the port's last open text channel ends its job at once; BIOS
+//    bytes sent while the channel was open belong to that job.
+// 3. BIOS bytes sent while no text channel is open continue the open job.
+//    Such a job ends when the program calls endPrintJob, or when the next
+//    byte comes more than kPrintJobGapMs after the previous one (that byte
+//    then begins a new job).
+// 4. endPrintJob while a text channel is open on the port does nothing: the
+//    channel's closing ends the job.
+// 5. Every open job ends when the program ends.
+// So a letter (channel open, text and logo bytes, channel closed) is one
+// job, and so is a logo sent only on the BIOS path once the program ends it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kPrinterPorts = 3;
+constexpr int64_t kPrintJobGapMs = 5000;
+
+// Printer status bits as the BIOS printer service returns them.
+namespace PrinterStatus {
+constexpr uint8_t TimeOut = 0x01, IoError = 0x08, Selected = 0x10, OutOfPaper = 0x20, Acknowledge = 0x40,
+                  NotBusy = 0x80;
+}
+
+// The port number (0 to 2) a program path names, or -1 when it is no
+// printer device. The last component counts, in any case and with any
+// directory prefix; an extension is ignored: "C:\ZETT\lpt2.txt" is 1.
+int printerPortOfPath(std::string_view path);
+
+// Text channel: opens a channel on the port (beginning a job if none is
+// open). Returns 0 or a DOS error code (5 when the port is not ready).
+uint16_t openPortChannel(int port);
+// Writes the bytes to the port's destination; returns 0 or 101 (write error).
+uint16_t writePortChannel(int port, std::string_view bytes);
+// Closes one channel of the port; the last one ends the job.
+void closePortChannel(int port);
+
+// The BIOS printer service, function 0: sends one byte to the port and
+// returns the status. Time-out (bit 0): the byte was not taken (printer busy
+// or in an error state, or the port not ready); send it again. I/O error
+// (bit 3) without time-out: the write failed and the byte is lost.
+uint8_t printerService(int port, uint8_t byte);
+
+// Ends the port's job (see the rules above).
+void endPrintJob(int port);
+// Ends every open job.
+void endAllPrintJobs();
+
+// Test hooks. A status hook is asked before every BIOS byte; a result with
+// the time-out bit set is returned instead of sending the byte.
+using PrinterStatusHook = std::function<uint8_t(int port)>;
+void setPrinterStatusHook(PrinterStatusHook hook);
+// The clock (milliseconds) that measures the gap between BIOS bytes.
+void setPrinterClock(std::function<int64_t()> clock);
+// A folder put in front of /dev/usb/lpN and /dev/lpN when looking for the
+// default device.
+void setPrinterDeviceRoot(const std::string& root);
+// How long a BIOS byte waits for a busy device before it reports time-out.
+void setPrinterDeviceWaitMs(int ms);
+// Ends every job and clears the hooks.
+void resetPrinterPorts();
+
+}  // namespace platform

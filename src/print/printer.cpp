@@ -1,0 +1,69 @@
+#include "print/printer.h"
+
+#include "config/configfile.h"
+#include "platform/printerports.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
+#include "tui/keyboard.h"
+
+platform::TextFile OutputFile;
+bool OutputOpen = false;
+bool PrintAborted = false;
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+
+}  // namespace
+
+void OpenPrinter() {
+    if (OutputFile.isOpen()) {
+        OutputFile.close();
+        LastIoResult = platform::ioResult();
+    }
+    OutputOpen = false;
+    const std::string port = ConfigRecord.PortName.str();
+    OutputFile.assign(ProgramDir + port);
+    OutputFile.append();
+    LastIoResult = platform::ioResult();
+    if (LastIoResult == 2) {
+        OutputFile.rewrite();
+        LastIoResult = platform::ioResult();
+    }
+    if (LastIoResult == 0) OutputOpen = true;
+    // A write error stays pending for the letter output to find.
+    if (OutputOpen && port.compare(0, 3, "LPT") == 0) OutputFile.write(ConfigRecord.InitString.str());
+}
+
+void ClosePrinter() {
+    OutputOpen = false;
+    OutputFile.close();
+    LastIoResult = platform::ioResult();
+    // Logo bytes sent to the BIOS port while the text went elsewhere (a
+    // file PortName) form a job of their own: it ends with the letter.
+    platform::endPrintJob(ConfigRecord.BiosPrinter);
+}
+
+void PrinterByte(uint8_t b) {
+    if (PrintAborted) return;
+    for (;;) {
+        uint8_t status = platform::printerService(ConfigRecord.BiosPrinter, b);
+        bool timedOut = (status & platform::PrinterStatus::TimeOut) != 0;
+        // While bytes flow, only a key already typed is looked at; while the
+        // printer times out, waiting for a key is the pause before the next try.
+        if (timedOut ? KeyWaiting() : KeyWaitingNow()) {
+            if (GetKey() == kEsc) PrintAborted = true;
+        }
+        if (!timedOut || PrintAborted) return;
+    }
+}
+
+void PrinterBytes(std::string_view bytes) {
+    for (char c : bytes.substr(0, 255)) PrinterByte(static_cast<uint8_t>(c));
+}
+
+void ResetPrinter() {
+    if (OutputFile.isOpen()) OutputFile.close();
+    OutputOpen = false;
+    PrintAborted = false;
+}
