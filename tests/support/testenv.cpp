@@ -8,14 +8,20 @@
 #include "cardfile/cardfile.h"
 #include "runtime/catalogue.h"
 #include "config/configfile.h"
+#include "exec/runswapped.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/diskinfo.h"
+#include "platform/environment.h"
+#include "platform/expandedmemory.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/programimage.h"
+#include "platform/standarderror.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
@@ -69,6 +75,12 @@ void ResetProgramState() {
     ResetConfiguration();
     ResetLineEditor();
     ResetPickLists();
+    ResetExec();
+    platform::resetExpandedMemory();
+    platform::resetDiskInfo();
+    platform::resetProgramImage();
+    platform::resetEnvironment();
+    platform::captureStandardError(nullptr);
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
 }
