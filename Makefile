@@ -1,7 +1,8 @@
 # Build, run and test Zettelfix. Every target first installs what a fresh
 # Debian machine lacks.
 
-PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps
+# efax: efix and fax, which the example fax batch BITFAX.BAT drives.
+PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 

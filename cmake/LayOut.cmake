@@ -8,8 +8,9 @@ file(GLOB own ${DATA}/ZETT.*)
 foreach(f ${own})
   file(COPY ${f} DESTINATION ${DEST})
 endforeach()
-# Templates belong to the user once they are in the folder.
-file(GLOB templates ${SRC}/ZETT[1-6].TXT)
+# Templates and the example fax batch belong to the user once they are in
+# the folder.
+file(GLOB templates ${SRC}/ZETT[1-6].TXT ${SRC}/BITFAX.BAT)
 foreach(f ${templates})
   get_filename_component(name ${f} NAME)
   if(NOT EXISTS ${DEST}/${name})

@@ -1,6 +1,6 @@
 # Lays out a program folder: the binaries and the program's own files.
-# Files a user owns (ZETT.CFG, ZETT.KE3, ZETT.KI3 and the letter templates
-# once they exist) are never overwritten.
+# Files a user owns (ZETT.CFG, ZETT.KE3, ZETT.KI3, the letter templates and
+# the fax batch BITFAX.BAT once they exist) are never overwritten.
 
 set(ZETT_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 set(ZETT_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program CACHE PATH "Program folder laid out by the build")

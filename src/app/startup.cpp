@@ -2,6 +2,7 @@
 
 #include "app/letterlist.h"
 #include "config/configfile.h"
+#include "exec/runswapped.h"
 #include "platform/exitchain.h"
 #include "platform/machine.h"
 #include "tui/keyboard.h"
@@ -35,6 +36,7 @@ void InitModules() {
     InitMouseModule();
     ResetKeyboard();
     InitConfigModule();
+    InitExecModule();
 }
 
 void DrawDesktop() {

@@ -85,6 +85,15 @@ void mouseSetEventHandler(uint16_t mask, MouseEventHandler handler) {
     d.synced = false;
 }
 
+MouseEventHandler mouseExchangeEventHandler(uint16_t& mask, MouseEventHandler handler) {
+    MouseEventHandler old = d.handler;
+    uint16_t oldMask = d.mask;
+    d.handler = handler;
+    d.mask = mask;
+    mask = oldMask;
+    return old;
+}
+
 void mouseReport(int column, int row, bool left, bool right, uint8_t) {
     if (!d.present) return;
     if (d.left && !left) ++d.releases[0];

@@ -16,6 +16,9 @@ uint16_t mouseButtonState();                                          // functio
 uint16_t mouseReleaseCount(int button);                               // function 06h: since the last call
 void readMotionCounters(int16_t& dx, int16_t& dy);                    // function 0Bh: mickeys since the last call
 void mouseSetEventHandler(uint16_t mask, MouseEventHandler handler);  // function 0Ch
+// Function 14h: installs handler and mask and hands back the ones they
+// replace, so that a caller can detach the handler and put it back later.
+MouseEventHandler mouseExchangeEventHandler(uint16_t& mask, MouseEventHandler handler);
 
 // Mickeys per text cell; the program's virtual pixels move by these.
 int mickeysPerColumn();

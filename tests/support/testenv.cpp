@@ -9,15 +9,21 @@
 #include "cardfile/cardfile.h"
 #include "runtime/catalogue.h"
 #include "config/configfile.h"
+#include "exec/runswapped.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/diskinfo.h"
+#include "platform/environment.h"
+#include "platform/expandedmemory.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/printerports.h"
+#include "platform/programimage.h"
+#include "platform/standarderror.h"
 #include "print/printer.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
@@ -87,6 +93,12 @@ void ResetProgramState() {
     ResetConfiguration();
     ResetLineEditor();
     ResetPickLists();
+    ResetExec();
+    platform::resetExpandedMemory();
+    platform::resetDiskInfo();
+    platform::resetProgramImage();
+    platform::resetEnvironment();
+    platform::captureStandardError(nullptr);
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
 }

@@ -1,0 +1,154 @@
+#include "platform/childprogram.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+struct sigaction savedInt, savedQuit;
+bool diverted = false;
+
+std::vector<std::string> blankSeparatedWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) words.emplace_back(line.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+// A regular file named by word in the current directory (any case), or by
+// a path written with a drive letter or backslashes; empty when none.
+std::string fileOfFirstWord(const std::string& word) {
+    std::string native = nativePath(word);
+    struct stat st;
+    if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (native.find('/') == std::string::npos) native = "./" + native;
+    return native;
+}
+
+int dosErrorOfSpawn(int err) {
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 2;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return 5;
+    case ENOEXEC: return 11;
+    default: return 8;  // E2BIG, ENOMEM, EAGAIN: no room for the child
+    }
+}
+
+int spawnAndWait(const std::string& path, std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&defaults, sig);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    int err = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (err != 0) return dosErrorOfSpawn(err);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return 0;
+}
+
+}  // namespace
+
+std::string shellQuote(std::string_view word) {
+    std::string q = "'";
+    for (char c : word) {
+        if (c == '\'') q += "'\\''";
+        else q += c;
+    }
+    return q + "'";
+}
+
+std::string shellScriptFor(std::string_view shell, std::string_view commandLine) {
+    std::vector<std::string> words = blankSeparatedWords(commandLine);
+    if (words.empty()) return {};
+    std::string script;
+    std::string batch = fileOfFirstWord(words[0]);
+    if (!batch.empty()) script = shellQuote(shell) + " " + shellQuote(batch);
+    else script = shellQuote(words[0]);
+    for (std::size_t i = 1; i < words.size(); ++i) script += " " + shellQuote(words[i]);
+    return script;
+}
+
+int executeProgram(std::string_view path, std::string_view commandTail) {
+    std::string program(path.substr(0, path.find('\0')));
+    if (program.empty()) return 2;
+    std::string tail(commandTail.substr(0, commandTail.find('\0')));
+    std::size_t start = tail.find_first_not_of(" \t");
+    tail.erase(0, start == std::string::npos ? tail.size() : start);
+
+    std::vector<std::string> args{program};
+    if (tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'C' || tail[1] == 'c')) {
+        args.push_back("-c");
+        args.push_back(shellScriptFor(program, std::string_view(tail).substr(2)));
+    } else {
+        for (std::string& w : blankSeparatedWords(tail)) args.push_back(std::move(w));
+    }
+    return spawnAndWait(program, args);
+}
+
+void divertBreakSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (diverted) {
+        sigaction(SIGINT, &ignore, nullptr);
+        sigaction(SIGQUIT, &ignore, nullptr);
+        return;
+    }
+    sigaction(SIGINT, &ignore, &savedInt);
+    sigaction(SIGQUIT, &ignore, &savedQuit);
+    diverted = true;
+}
+
+void restoreBreakSignals() {
+    if (!diverted) return;
+    sigaction(SIGINT, &savedInt, nullptr);
+    sigaction(SIGQUIT, &savedQuit, nullptr);
+    diverted = false;
+}
+
+void handTerminalToChild() {
+    if (Backend* b = currentBackend()) b->suspend();
+}
+
+void takeTerminalBack() {
+    if (Backend* b = currentBackend()) b->resume();
+    flushScreen();
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Starting a child program (DOS function 4Bh) and handing it the terminal.
+//
+// The command interpreter is a POSIX shell. A DOS command tail "/C line"
+// becomes `path -c SCRIPT`, where SCRIPT runs the line's first word with the
+// other blank-separated words as its arguments, each word single-quoted, so
+// that nothing in the line (file names, fax numbers: $, ;, $(...), quotes,
+// backslashes) can change what runs. The first word is looked for in the
+// current directory first, in any case, and such a file is run by the shell
+// itself (a batch file copied from DOS has no execute bit and no #! line);
+// otherwise the shell finds it on PATH. A tail without /C hands its words
+// to the program as its arguments.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Runs the program and waits for it to end. Returns 0 when it was started
+// (its exit code is not looked at), else the DOS error code: 2 file not
+// found (also for an empty path), 5 access denied, 8 not enough memory,
+// 11 invalid format.
+int executeProgram(std::string_view path, std::string_view commandTail);
+
+// The script that `path -c` gets for a DOS command line.
+std::string shellScriptFor(std::string_view shell, std::string_view commandLine);
+// A word in single quotes, with ' written as '\''.
+std::string shellQuote(std::string_view word);
+
+// Ctrl-Break and Ctrl-C (SIGINT, SIGQUIT) do nothing to the program from
+// divert until restore; a child starts with their default action, so they
+// reach it.
+void divertBreakSignals();
+void restoreBreakSignals();
+
+// Gives the terminal to a child (normal screen, cursor visible) and takes
+// it back afterwards with the whole screen drawn again.
+void handTerminalToChild();
+void takeTerminalBack();
+
+}  // namespace platform
