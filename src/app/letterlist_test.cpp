@@ -333,9 +333,12 @@ protected:
 };
 
 TEST_F(LetterListSearchTest, FindsAndGoesOnToTheNextMatch) {
-    std::string prompt;
+    std::string prompt, keyLine;
     Keys({KeyWord::F4});
-    Check([&] { prompt = screenText(7, 13, 30); });
+    Check([&] {
+        prompt = screenText(7, 13, 30);
+        keyLine = screenRow(25);
+    });
     Type("sucher");
     Keys({KeyWord::Enter});
     int bar1 = 0;
@@ -372,6 +375,8 @@ TEST_F(LetterListSearchTest, FindsAndGoesOnToTheNextMatch) {
 
     std::string expectedPrompt = Message(930);
     EXPECT_EQ(prompt.substr(0, expectedPrompt.size()), expectedPrompt);
+    // The whole key line stays readable beside the editor's insert mark.
+    EXPECT_EQ(keyLine.substr(0, Message(898).size() + 1), " " + Message(898));
     EXPECT_EQ(bar1, 4) << "the match on the third card is in the first row";
     EXPECT_TRUE(firstRow);
     EXPECT_NE(question.find(Message(929)), std::string::npos);
