@@ -1,5 +1,7 @@
 #include "app/letterlist.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -131,7 +133,7 @@ void LetterListScreen::build() {
     line_.reset(InitItem("", 0, 0, "", nullptr, nullptr));
     list_->current = line_.get();
     list_->virtualItems = 1;
-    list_->count = static_cast<uint16_t>(n);
+    list_->count = static_cast<uint16_t>(std::min<int32_t>(n, UINT16_MAX));  // a list counts at most 65535 items
     WriteCentered(CaptionColour, 1, 80, y1, Message(kHeaderMessage));
 }
 
