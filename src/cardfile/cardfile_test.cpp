@@ -163,16 +163,29 @@ TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {
     ASSERT_TRUE(ReadEntry(*Cards));
     cards[0].date = today + 20;
     Cards->record.date.set(today + 20);
-    SeekEntry(*Cards, 0);
-    RemoveEntry(*Cards);
-    EXPECT_EQ(LastIoResult, 0);
-    StoreRecord(*Cards, true);
+    StoreMoved(*Cards, 0);
     EXPECT_EQ(LastIoResult, 0);
     EXPECT_EQ(KE3().size(), 5u * 6113);
     HandCard old = Card("Karte 0", today - 10);
     EXPECT_SAME(KE3(), HandRecord(old) + HandRecord(cards[1]) + HandRecord(cards[2]) + HandRecord(cards[3]) +
                            HandRecord(cards[0]));
     EXPECT_SAME(KI3(), HandIndex({{1, today - 7}, {2, today - 4}, {3, today - 1}, {4, today + 20}}));
+
+    // Moved back before the others, from the last position.
+    Cards->record.date.set(today - 30);
+    StoreMoved(*Cards, 3);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_SAME(KI3(), HandIndex({{5, today - 30}, {1, today - 7}, {2, today - 4}, {3, today - 1}}));
+}
+
+TEST_F(StoredCards, AMoveFromAPositionPastTheEndWritesNothing) {
+    const std::string data = KE3(), index = KI3();
+    for (int32_t position : {4, 17, -1}) {
+        StoreMoved(*Cards, position);
+        EXPECT_EQ(LastIoResult, 100) << position;
+        EXPECT_SAME(KE3(), data);
+        EXPECT_SAME(KI3(), index);
+    }
 }
 
 TEST_F(StoredCards, RemovalsShortenTheIndexAndKeepTheData) {

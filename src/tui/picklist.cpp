@@ -475,10 +475,11 @@ void RunPickList(PickList& list) {
     ListRun(list).run();
 }
 
-void RunMenu(int menuNumber) {
+bool RunMenu(int menuNumber) {
     PickList list;
     InitFromFile(list, menuNumber);
     RunPickList(list);
+    return list.valid != 0;
 }
 
 void PushSelection() {

@@ -84,8 +84,10 @@ void InitFromFile(PickList& list, int menuNumber);
 // Runs the list until an item is chosen, it is cancelled or an exit key is
 // pressed. Does nothing for a list that is not valid.
 void RunPickList(PickList& list);
-// Loads, runs and destroys menu n; the choice is in SelectedRow.
-void RunMenu(int menuNumber);
+// Loads, runs and destroys menu n; the choice is in SelectedRow. False
+// when the menu could not be loaded (after its error box): no list ran and
+// SelectedRow is as the caller left it.
+bool RunMenu(int menuNumber);
 
 // Row of the highlight bar inside the window (1-based); 255 = cancelled.
 extern uint8_t SelectedRow;

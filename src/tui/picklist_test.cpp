@@ -355,7 +355,7 @@ TEST_F(PickListTest, DamagedMenuFilesGiveAnErrorBoxAndNoList) {
         });
         machine->key(Char('x'));
         PushSelection();
-        RunMenu(c.menu);
+        EXPECT_FALSE(RunMenu(c.menu)) << c.what;
         EXPECT_EQ(SelectedRow, 1) << c.what;
         PopSelection();
         if (c.box == kDamagedBox) {
@@ -385,7 +385,7 @@ TEST_F(PickListTest, ProgramMenusOpenInsideTheSettingsDialog) {
         machine->key(KeyWord::End);
         machine->key(KeyWord::Enter);
         PushSelection();
-        RunMenu(menu);
+        EXPECT_TRUE(RunMenu(menu)) << menu;
         EXPECT_EQ(SelectedRow, menu == 0 ? 6 : menu == 1 ? 7 : 3) << menu;
         PopSelection();
     }
