@@ -7,6 +7,7 @@
 
 #include "cardfile/cardfile.h"
 #include "letter/letterform.h"
+#include "print/settingsdialog.h"
 #include "runtime/catalogue.h"
 #include "runtime/lastioresult.h"
 #include "tui/boxes.h"
@@ -184,7 +185,7 @@ void LetterListScreen::carryOut(Command command) {
         break;
     case Command::Remove: remove(); break;
     case Command::Search: search(); break;
-    case Command::Settings:  // the printer and sender settings dialog is not built yet
+    case Command::Settings: SettingsDialog(); break;
     case Command::Leave: break;
     }
 }

@@ -167,11 +167,11 @@ TEST_F(LetterListTest, AnEmptyCardFileTakesOnlyItsKeys) {
     WriteCards({});
     // Keys that would open a box or the form on a list with cards; if one
     // of them acted, the F10 at the end would be eaten and the script run
-    // dry. F6 and F7 find no card, F8 has nothing to open yet.
+    // dry. F6 and F7 find no card.
     Keys({KeyWord::Enter, KeyWord::F3, KeyWord::F4, KeyWord::F5, KeyWord::F9, KeyWord::CtrlF2, '+', '-', 'a',
           KeyWord::Down});
     machine->click(30, 6);
-    Keys({KeyWord::F6, KeyWord::F7, KeyWord::F8, KeyWord::F10});
+    Keys({KeyWord::F6, KeyWord::F7, KeyWord::F10});
     RunList();
     EXPECT_EQ(dir->read("ZETT.KI3"), "");
     EXPECT_EQ(dir->read("ZETT.KE3"), "");
@@ -528,5 +528,20 @@ TEST_F(LetterListTest, ACardFileThatCannotBeOpenedIsReportedOnce) {
         if (c.code) { EXPECT_EQ(box.substr(0, IoErrorText(c.code).size()), IoErrorText(c.code)) << c.what; }
         EXPECT_NE(afterBox, box) << c.what << ": the box is closed";
         EXPECT_EQ(frame, std::make_pair(6, 7)) << c.what << ": an empty list";
+    }
+}
+
+TEST_F(LetterListTest, F8OpensTheSettingsDialog) {
+    for (int cards : {0, 3}) {
+        WriteCards(NumberedCards(cards));
+        bool shown = false;
+        Keys({KeyWord::F8});
+        Check([&] {
+            for (int y = 1; y <= 25; ++y) shown = shown || screenRow(y).find(Message(937)) != std::string::npos;
+        });
+        // F10 closes the dialog, the next one the list.
+        Keys({KeyWord::F10, KeyWord::F10});
+        RunList();
+        EXPECT_TRUE(shown) << cards << " cards";
     }
 }
