@@ -1,10 +1,63 @@
 #include "app/letterlist.h"
 
-#include "tui/keyboard.h"
-#include "tui/mouse.h"
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
 
-void RunLetterList() {
-    // Until the letter list screen is built, the desktop waits for F10 or Esc.
+#include "cardfile/cardfile.h"
+#include "letter/letterform.h"
+#include "print/settingsdialog.h"
+#include "runtime/catalogue.h"
+#include "runtime/lastioresult.h"
+#include "tui/boxes.h"
+#include "tui/keyboard.h"
+#include "tui/lineeditor.h"
+#include "tui/mouse.h"
+#include "tui/picklist.h"
+#include "tui/screen.h"
+#include "tui/videosetup.h"
+#include "util/textutil.h"
+
+namespace {
+
+constexpr int kKeyLineMessage = 898, kHeaderMessage = 899, kRemoveQuestion = 928, kContinueQuestion = 929,
+              kSearchPrompt = 930, kNothingFound = 931;
+constexpr uint8_t kLeft = 5, kRight = 75, kFrameStyle = 1;
+constexpr int kMaxSearchText = 20;
+constexpr uint8_t kEsc = 27;
+
+// The pick list of the letters: it holds no items; every line is read from
+// the card file when it is drawn.
+class LetterList : public PickList {
+public:
+    void FetchItem(PString<80>& text, uint8_t& hotKeyPos, uint16_t index) override {
+        std::string second;
+        LetterListLine(index, x1, x2, text, second);
+        hotKeyPos = 0;
+    }
+};
+
+enum class Command { Open, New, Copy, Remove, Search, Settings, Leave };
+
+// The command of the key that ended a run of the list.
+Command CommandOfListEnd() {
+    if (SelectedRow == kCancelled) return Command::Leave;
+    if (ExitChar == '-') return Command::New;
+    switch (ExitScanCode) {
+    case Scan::F2: return Command::New;
+    case Scan::CtrlF2: return Command::Copy;
+    case Scan::F3: return Command::Remove;
+    case Scan::F4: return Command::Search;
+    case Scan::F8: return Command::Settings;
+    case Scan::F10: return Command::Leave;
+    default: return Command::Open;  // Enter, +, F5, F6, F7, F9, a click on a line
+    }
+}
+
+// The keys that act on an empty card file; other keys and clicks are
+// ignored.
+Command WaitOnEmptyList() {
     for (;;) {
         IdleWait();
         if (MouseClicked) {
@@ -12,7 +65,201 @@ void RunLetterList() {
             continue;
         }
         uint8_t key = GetKey();
-        if (key == 27) return;
-        if (key == 0 && GetKey() == Scan::F10) return;
+        if (key == kEsc) {
+            SelectedRow = kCancelled;
+            return Command::Leave;
+        }
+        if (key != 0) continue;
+        Command command;
+        switch (GetKey()) {
+        case Scan::F2: command = Command::New; break;
+        case Scan::F6:
+        case Scan::F7: command = Command::Open; break;
+        case Scan::F8: command = Command::Settings; break;
+        case Scan::F10: command = Command::Leave; break;
+        default: continue;
+        }
+        SelectedRow = 1;
+        return command;
     }
+}
+
+// True when the card in the record buffer holds the search text in one of
+// the searched fields.
+bool CardMatches(const LetterRecord& r, const std::string& text) {
+    if (text.empty()) return false;
+    for (const auto* field : {&r.recipient, &r.attention, &r.fax, &r.phone, &r.pages})
+        if (UpperCase(field->str()).find(text) != std::string::npos) return true;
+    return false;
+}
+
+class LetterListScreen {
+public:
+    void run();
+
+private:
+    std::unique_ptr<LetterList> list_;
+    std::unique_ptr<PickItem> line_;  // the text buffer of every line
+    std::string searchText_;
+    bool continueSearch_ = false;
+
+    void build();
+    void tearDown() {
+        line_.reset();
+        list_.reset();
+    }
+    Command runList();
+    int32_t selectedPosition() const { return SelectedRow - 1 + list_->top; }
+    bool readSelected() {
+        SeekEntry(*Cards, selectedPosition());
+        return ReadEntry(*Cards);
+    }
+    void carryOut(Command command);
+    void remove();
+    void search();
+    bool askSearchText();
+    void showMatch(int32_t position);
+};
+
+// A window that shows every card up to 18, and 18 rows beyond.
+void LetterListScreen::build() {
+    int32_t n = EntryCount(*Cards);
+    uint8_t y1 = 3, y2 = n <= 17 ? static_cast<uint8_t>(n + 4) : 22;
+    if (y2 < 15) {
+        y1 += 3;
+        y2 += 3;
+    }
+    list_ = std::make_unique<LetterList>();
+    InitList(*list_, kLeft, y1, kRight, y2, kFrameStyle, "");
+    line_.reset(InitItem("", 0, 0, "", nullptr, nullptr));
+    list_->current = line_.get();
+    list_->virtualItems = 1;
+    list_->count = static_cast<uint16_t>(std::min<int32_t>(n, UINT16_MAX));  // a list counts at most 65535 items
+    WriteCentered(CaptionColour, 1, 80, y1, Message(kHeaderMessage));
+}
+
+Command LetterListScreen::runList() {
+    if (EntryCount(*Cards) == 0) {
+        Command command = WaitOnEmptyList();
+        list_->top = 0;
+        return command;
+    }
+    for (uint8_t scan :
+         {Scan::F2, Scan::F3, Scan::F4, Scan::F5, Scan::F6, Scan::F7, Scan::F8, Scan::F9, Scan::F10, Scan::CtrlF2})
+        EditorExitScans.add(scan);
+    EditorExitChars.add('+');
+    EditorExitChars.add('-');
+    RunPickList(*list_);
+    EditorExitScans.clear();
+    EditorExitChars.clear();
+    return CommandOfListEnd();
+}
+
+void LetterListScreen::run() {
+    Command command;
+    do {
+        if (!list_) build();
+        command = runList();
+        carryOut(command);
+    } while (command != Command::Leave);
+    tearDown();
+}
+
+void LetterListScreen::carryOut(Command command) {
+    switch (command) {
+    case Command::Open:
+        // On an empty card file (F6, F7) or a card that cannot be read
+        // there is nothing to open.
+        if (readSelected()) OpenLetterForm(ExistingLetter, selectedPosition());
+        break;
+    case Command::New:
+        ClearRecord(*Cards);
+        OpenLetterForm(NewLetter, 0);
+        tearDown();
+        break;
+    case Command::Copy:
+        if (readSelected()) {
+            OpenLetterForm(NewLetter, 0);
+            tearDown();
+        }
+        break;
+    case Command::Remove: remove(); break;
+    case Command::Search: search(); break;
+    case Command::Settings: SettingsDialog(); break;
+    case Command::Leave: break;
+    }
+}
+
+void LetterListScreen::remove() {
+    uint8_t answer = QuestionBox(Message(kRemoveQuestion), AnswerKeys);
+    if (!YesKeys.has(answer)) return;
+    SeekEntry(*Cards, selectedPosition());
+    RemoveEntry(*Cards);
+    // The last card went: the bar moves up onto the new last one.
+    if (SelectedRow + list_->top > EntryCount(*Cards) && list_->top == 0 && SelectedRow > 1) --SelectedRow;
+    tearDown();
+}
+
+// Asks for a new search text; false when the user cancelled.
+bool LetterListScreen::askSearchText() {
+    OpenWindow(5, 12, 75, 14, 1);
+    WriteText(7, 13, Message(kSearchPrompt));
+    std::string field;
+    uint8_t key = 0, cursor = 1;
+    EditLine(38, 13, kMaxSearchText, CharSet::range(32, 255), field, key, cursor);
+    searchText_ = UpperCase(Trim(field)).substr(0, kMaxSearchText);
+    CloseWindow();
+    return key == 13;
+}
+
+void LetterListScreen::search() {
+    if (continueSearch_) continueSearch_ = YesKeys.has(QuestionBox(Message(kContinueQuestion), AnswerKeys));
+    if (!continueSearch_ && !askSearchText()) return;
+    // A new search starts at the first card, a continued one behind the
+    // selected card.
+    int32_t position = continueSearch_ ? selectedPosition() + 1 : 0;
+    SeekEntry(*Cards, position);
+    // The search ends at the last card or at the first card that cannot be read.
+    for (; ReadEntry(*Cards); ++position) {
+        if (CardMatches(Cards->record, searchText_)) {
+            continueSearch_ = true;
+            showMatch(position);
+            return;
+        }
+    }
+    continueSearch_ = false;
+    ErrorBox(Message(kNothingFound));
+}
+
+// The match in the first row, or the window filled to the last card with
+// the match selected further down.
+void LetterListScreen::showMatch(int32_t position) {
+    int32_t row = 1, top = position;
+    int32_t past = row + top + list_->innerHeight() - 1 - EntryCount(*Cards);
+    if (past > 0) {
+        row += past;
+        top -= past;
+    }
+    SelectedRow = static_cast<uint8_t>(row);
+    list_->top = static_cast<uint16_t>(top);
+}
+
+}  // namespace
+
+void RunLetterList() {
+    Cards = OpenCardFile("ZETT");
+    // Without its card file every letter written now would be lost on
+    // saving: the user is told once.
+    if (LastIoResult != 0) IoErrorBox();
+    PushHelpTopic(0);
+    PushSelection();
+    OpenBottomWindow(25, 25);
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows), " " + Message(kKeyLineMessage));
+
+    LetterListScreen().run();
+
+    CloseWindow();
+    CloseCardFile(Cards, true);
+    PopSelection();
+    PopHelpTopic();
 }

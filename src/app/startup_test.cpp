@@ -28,22 +28,25 @@ protected:
 };
 
 TEST_F(StartupTest, DesktopThenF10EndsWithConfigurationWritten) {
-    std::string title, row2, row25;
+    std::string title, row2, row24, row25;
     uint8_t titleAttr = 0, greyAttr = 0, lastAttr = 0;
     machine->action([&] {
         title = screenRow(1);
         row2 = screenRow(2);
+        row24 = screenRow(24);
         row25 = screenRow(25);
         titleAttr = screenAttr(1, 1);
         greyAttr = screenAttr(40, 2);
-        lastAttr = screenAttr(80, 25);
+        lastAttr = screenAttr(80, 24);
     });
     machine->key(KeyWord::F10);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(title, kTitleLine);
     EXPECT_EQ(title.substr(0, 14), " Zettelfix 3.0");
     EXPECT_EQ(row2, std::string(80, ' '));
-    EXPECT_EQ(row25, std::string(80, ' '));
+    EXPECT_EQ(row24, std::string(80, ' '));
+    // The letter list on the desktop: its key line on the last row.
+    EXPECT_EQ(row25.substr(0, 9), " F1 Hilfe");
     EXPECT_EQ(titleAttr, 0x1F);        // white text on the blue base background
     EXPECT_EQ(greyAttr & 0xF0, 0x70);  // light grey background
     EXPECT_EQ(lastAttr & 0xF0, 0x70);

@@ -12,7 +12,9 @@ dir=$(make_folder first)
 start_zett "$dir"
 check "title line shows" wait_for "Zettelfix 3.0"
 check "row 1 is the title padded to 80 columns" test "$(screen_row 1)" = " Zettelfix 3.0"
-check "rows 2 to 25 are blank" test -z "$(screen | sed -n '2,25p' | tr -d ' \n')"
+# Rows 2 to 5 stay blank above the letter list; its key line is row 25.
+check "rows 2 to 5 are blank" test -z "$(screen | sed -n '2,5p' | tr -d ' \n')"
+check "row 25 is the key line of the letter list" test "$(screen_row 25 | cut -c1-9)" = " F1 Hilfe"
 grey_rows() { tmux -L "$SOCKET" capture-pane -t t -p -e -S 1 -E 24 | grep -Eq '(\[|;)(47|48;5;7)(m|;)'; }
 check "rows 2 to 25 are light grey" grey_rows
 check "mouse reporting with any motion and SGR coordinates is on" test "$(mouse_modes)" = 11
