@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "util/textutil.h"
+#include "util/valinteger.h"
 
 const char* const MonthNames[12] = {
     "Januar", "Februar", "M\x84rz",   "April",   "Mai",      "Juni",
@@ -76,37 +77,6 @@ void FillName(std::string& out, char letter, std::string_view name) {
     }
 }
 
-// A 16-bit integer as the run time's Val reads it: optional sign, then
-// decimal digits or "$" and hexadecimal digits.
-bool ReadInteger(const std::string& s, int& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (i >= s.size()) return false;
-    long v = 0;
-    if (s[i] == '$') {
-        if (++i >= s.size()) return false;
-        for (; i < s.size(); ++i) {
-            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-            v = v * 16 + (std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : Lower(s[i]) - 'a' + 10);
-            if (v > 0xFFFF) return false;
-        }
-        // Hexadecimal gives the 16-bit pattern.
-        int16_t pattern = static_cast<int16_t>(static_cast<uint16_t>(v));
-        value = negative ? -pattern : pattern;
-        return true;
-    }
-    for (; i < s.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-        v = v * 10 + (s[i] - '0');
-        if (v > 32768) return false;
-    }
-    if (negative) v = -v;
-    if (v > 32767) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 int ReadField(const std::string& pic, const std::string& text, char letter, int defaultValue) {
     std::size_t s = pic.find_first_of(std::string{letter, static_cast<char>(std::toupper(letter))});
     if (s == std::string::npos || text.size() != pic.size()) return defaultValue;
@@ -120,8 +90,8 @@ int ReadField(const std::string& pic, const std::string& text, char letter, int 
         int month = MonthFromName(collected, runLength);
         return month == 0 ? -1 : month;
     }
-    int value;
-    return ReadInteger(collected, value) ? value : -1;
+    int16_t value;
+    return ValInteger(collected, value) ? value : -1;
 }
 
 std::string PadOrCut(std::string_view s, int width) {
