@@ -520,8 +520,9 @@ TEST_F(LetterListTest, ACardFileThatCannotBeOpenedIsReportedOnce) {
             frame = FrameRows();
             afterBox = screenText(3, 23, 60);
         });
-        // A letter is written and stored; no second box follows.
-        Keys({KeyWord::F2, KeyWord::Down, 'A', KeyWord::F10, KeyWord::F10});
+        // A letter written now cannot be stored: the form says so and stays
+        // open, Esc and J leave it, and the list is not reported again.
+        Keys({KeyWord::F2, KeyWord::Down, 'A', KeyWord::F10, KeyWord::Space, KeyWord::Esc, 'J', KeyWord::F10});
         RunList();
         ProgramDir = dir->path();
         EXPECT_NE(TrimRight(box), "") << c.what;
