@@ -24,7 +24,10 @@ LetterRecord MakeCard(int i, DayNumber date) {
     r.lines[0] = "Sehr geehrte Damen und Herren,   ";
     r.lines[2] = "Zeile mit \"Anf\x81hrung\", Komma";
     r.kind = static_cast<uint8_t>(1 + i % 6);
-    r.street = "Hauptstra\xE1" "e " + std::to_string(i);
+    r.street =
+        "Hauptstra\xE1"
+        "e " +
+        std::to_string(i);
     r.city = "50667 K\x94ln";
     return r;
 }
