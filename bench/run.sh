@@ -32,7 +32,7 @@ for path in sys.argv[1:]:
             if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
                 continue
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-            results[b["name"].replace("/real_time", "")] = b["real_time"] * scale
+            results[b["name"].replace("/real_time", "").replace("/manual_time", "")] = b["real_time"] * scale
 
 def cards(name):
     m = re.search(r"/cards:(\d+)", name)
@@ -49,3 +49,6 @@ for n, t in sorted(rows, key=lambda r: (cards(r[0]), r[0])):
     c = yardstick[cards(n)]
     print(f"{n:<{width}}  {t:>7.1f} ms  {c:>7.1f} ms  {t / c:>6.1f}x")
 PY
+
+echo
+python3 "$(dirname "$0")/termbytes.py" "$build/program"

@@ -219,9 +219,14 @@ void LetterListScreen::search() {
     // selected card.
     int32_t position = continueSearch_ ? selectedPosition() + 1 : 0;
     SeekEntry(*Cards, position);
-    // The search ends at the last card or at the first card that cannot be read.
-    for (; ReadEntry(*Cards); ++position) {
-        if (CardMatches(Cards->record, searchText_)) {
+    // The search ends at the last card or at the first card that cannot be
+    // read. Only the searched fields are read of each card; the match is
+    // then read whole, so that it is the card read last.
+    LetterRecord head;
+    for (; ReadEntryHead(*Cards, head); ++position) {
+        if (CardMatches(head, searchText_)) {
+            SeekEntry(*Cards, position);
+            if (!ReadEntry(*Cards)) break;
             continueSearch_ = true;
             showMatch(position);
             return;

@@ -1,5 +1,6 @@
 #include "cardfile/cardfile.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -235,13 +236,34 @@ bool ReadEntry(CardFile& cf) {
     return true;
 }
 
+bool ReadEntryHead(CardFile& cf, LetterRecord& head) {
+    IndexEntry e;
+    cf.index.read(&e);
+    if ((LastIoResult = Result()) != 0) return false;
+    cf.entry = e;
+    int32_t n = e.recordNumber.get();
+    if (n < 0) {
+        LastIoResult = 100;
+        return false;
+    }
+    std::memset(&head, 0, sizeof head);
+    cf.data.seek(n);
+    cf.data.readFront(&head, offsetof(LetterRecord, lines));
+    if ((LastIoResult = Result()) != 0) return false;
+    CutDamagedLengths(head);
+    return true;
+}
+
 void StoreRecord(CardFile& cf, bool asNew) {
     if (asNew) StoreAsNew(cf);
     else StoreInPlace(cf);
 }
 
 void StoreMoved(CardFile& cf, int32_t oldPosition) {
-    if (oldPosition < 0) { LastIoResult = 100; return; }
+    if (oldPosition < 0) {
+        LastIoResult = 100;
+        return;
+    }
     StoreAsNew(cf, oldPosition);
 }
 

@@ -47,6 +47,13 @@ void SeekEntry(CardFile& cards, int32_t n);
 // The buffer is left unchanged otherwise. String lengths above their
 // capacity are cut to it.
 bool ReadEntry(CardFile& cards);
+// Reads the entry at the index position (the position advances by one) and
+// of its data record only the fields before the text lines (date, recipient,
+// attention, fax, phone, pages) into head; the other fields of head are
+// cleared and the record buffer is not touched. Fails, as ReadEntry does,
+// for a record that is not whole in the data file. For looking through many
+// cards at these fields (the search of the list).
+bool ReadEntryHead(CardFile& cards, LetterRecord& head);
 // As new: appends the record buffer to the data file and inserts its entry
 // behind all entries of the same date. In place: writes the buffer over the
 // record of the entry that ReadEntry read last.

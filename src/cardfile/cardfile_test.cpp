@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "testcards.h"
 #include "runtime/lastioresult.h"
 #include "util/dates.h"
@@ -186,6 +188,40 @@ TEST_F(StoredCards, AMoveFromAPositionPastTheEndWritesNothing) {
         EXPECT_SAME(KE3(), data);
         EXPECT_SAME(KI3(), index);
     }
+}
+
+TEST_F(StoredCards, AHeadReadGivesTheSearchedFieldsAndLeavesTheBuffer) {
+    SeekEntry(*Cards, 3);
+    ASSERT_TRUE(ReadEntry(*Cards));
+    const LetterRecord buffer = Cards->record;
+    SeekEntry(*Cards, 1);
+    LetterRecord head;
+    ASSERT_TRUE(ReadEntryHead(*Cards, head));
+    EXPECT_EQ(head.date.get(), cards[1].date);
+    EXPECT_EQ(head.recipient.str(), cards[1].recipient);
+    EXPECT_EQ(head.attention.str(), cards[1].attention);
+    EXPECT_EQ(head.fax.str(), cards[1].fax);
+    EXPECT_EQ(head.phone.str(), cards[1].phone);
+    EXPECT_EQ(head.pages.str(), cards[1].pages);
+    EXPECT_EQ(head.lines[0].str(), "");
+    EXPECT_EQ(head.street.str(), "");
+    EXPECT_EQ(std::memcmp(&buffer, &Cards->record, sizeof buffer), 0);
+    // The position moved on by one entry, as ReadEntry moves it.
+    ASSERT_TRUE(ReadEntryHead(*Cards, head));
+    EXPECT_EQ(head.recipient.str(), cards[2].recipient);
+    CloseCardFile(Cards, true);
+
+    // A data file that ends inside the last card: that card cannot be read.
+    std::string data = KE3();
+    const std::string index = KI3();
+    dir.write("ZETT.KE3", data.substr(0, data.size() - 100));
+    dir.write("ZETT.KI3", index);
+    Open();
+    SeekEntry(*Cards, 3);
+    EXPECT_FALSE(ReadEntryHead(*Cards, head));
+    EXPECT_EQ(LastIoResult, 100);
+    SeekEntry(*Cards, 2);
+    EXPECT_TRUE(ReadEntryHead(*Cards, head));
 }
 
 TEST_F(StoredCards, RemovalsShortenTheIndexAndKeepTheData) {

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cerrno>
 #include <vector>
 
@@ -38,10 +40,17 @@ std::string matchInDirectory(const std::string& dir, const std::string& name) {
     return found;
 }
 
-ssize_t readFully(int fd, void* buf, size_t n) {
+// Records up to this size read one after the other are read ahead in
+// blocks of kReadAheadBlock bytes.
+constexpr std::size_t kReadAheadLimit = 512, kReadAheadBlock = 65536;
+
+// Reads n bytes at offset (fewer at the end of the file). Only files that
+// can be read at an offset are typed or untyped files; a pipe is an error.
+ssize_t preadFully(int fd, void* buf, size_t n, int64_t offset) {
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::read(fd, static_cast<char*>(buf) + done, n - done);
+        ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, n - done,
+                            static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return -1;
         if (r == 0) break;
@@ -50,6 +59,19 @@ ssize_t readFully(int fd, void* buf, size_t n) {
     return static_cast<ssize_t>(done);
 }
 
+ssize_t pwriteFully(int fd, const void* buf, size_t n, int64_t offset) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done,
+                             static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Writes n bytes at the descriptor's position (text files).
 ssize_t writeFully(int fd, const void* buf, size_t n) {
     size_t done = 0;
     while (done < n) {
@@ -159,35 +181,39 @@ bool DosFile::ready() {
     return true;
 }
 
+void DosFile::opened(int fd, uint32_t recordSize, bool writable) {
+    fd_ = fd;
+    recordSize_ = recordSize ? recordSize : 1;
+    writable_ = writable && fd >= 0;
+    pos_ = 0;
+    lastReadEnd_ = -1;
+    knownSize_ = 0;
+    forgetReadAhead();
+}
+
 void DosFile::reset(uint32_t recordSize) {
     if (pendingResult != 0) return;
     if (fd_ >= 0) close();
-    recordSize_ = recordSize ? recordSize : 1;
-    fd_ = openNative(name_, O_RDWR);
-    if (fd_ < 0 && pendingResult == 5) {
+    int fd = openNative(name_, O_RDWR);
+    if (fd < 0 && pendingResult == 5) {
         // A read-only file can still be read, as DOS opens it.
         pendingResult = 0;
-        fd_ = openNative(name_, O_RDONLY);
-        writable_ = false;
+        opened(openNative(name_, O_RDONLY), recordSize, false);
         return;
     }
-    writable_ = fd_ >= 0;
+    opened(fd, recordSize, true);
 }
 
 void DosFile::resetReadOnly(uint32_t recordSize) {
     if (pendingResult != 0) return;
     if (fd_ >= 0) close();
-    recordSize_ = recordSize ? recordSize : 1;
-    fd_ = openNative(name_, O_RDONLY);
-    writable_ = false;
+    opened(openNative(name_, O_RDONLY), recordSize, false);
 }
 
 void DosFile::rewrite(uint32_t recordSize) {
     if (pendingResult != 0) return;
     if (fd_ >= 0) close();
-    recordSize_ = recordSize ? recordSize : 1;
-    fd_ = openNative(name_, O_RDWR | O_CREAT | O_TRUNC);
-    writable_ = fd_ >= 0;
+    opened(openNative(name_, O_RDWR | O_CREAT | O_TRUNC), recordSize, true);
 }
 
 void DosFile::close() {
@@ -197,6 +223,7 @@ void DosFile::close() {
     }
     int r = ::close(fd_);
     fd_ = -1;
+    forgetReadAhead();
     if (r != 0) setIoResult(dosErrorFromErrno(errno, writable_));
 }
 
@@ -206,19 +233,62 @@ void DosFile::read(void* record) {
     if (got != 1) setIoResult(100);
 }
 
+int64_t DosFile::readAt(void* buffer, std::size_t n) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    const int64_t want = static_cast<int64_t>(n);
+    bool inBlock = pos_ >= aheadStart_ && pos_ + want <= aheadStart_ + aheadSize_;
+    if (!inBlock && n <= kReadAheadLimit && pos_ == lastReadEnd_) {
+        // A small record right behind the last one read: read a block ahead.
+        // A block shorter than asked for ends at the end of the file.
+        ahead_.resize(kReadAheadBlock);
+        ssize_t r = preadFully(fd_, ahead_.data(), ahead_.size(), pos_);
+        if (r < 0) return -1;
+        aheadStart_ = pos_;
+        aheadSize_ = r;
+        inBlock = true;
+    }
+    int64_t got;
+    if (inBlock) {
+        got = std::min(want, aheadStart_ + aheadSize_ - pos_);
+        std::memcpy(out, ahead_.data() + (pos_ - aheadStart_), static_cast<std::size_t>(got));
+    } else {
+        got = preadFully(fd_, out, n, pos_);
+        if (got < 0) return -1;
+    }
+    lastReadEnd_ = pos_ + got;
+    return got;
+}
+
+void DosFile::readFront(void* buffer, uint32_t n) {
+    if (!ready()) return;
+    // The size is asked only when the record lies beyond the size seen last.
+    const int64_t end = pos_ + static_cast<int64_t>(recordSize_);
+    if (end > knownSize_) {
+        struct stat st;
+        if (fstat(fd_, &st) == 0) knownSize_ = st.st_size;
+    }
+    if (n > recordSize_ || end > knownSize_) {
+        setIoResult(100);
+        return;
+    }
+    if (readAt(buffer, n) != static_cast<int64_t>(n)) {
+        setIoResult(100);
+        return;
+    }
+    pos_ += recordSize_;
+}
+
 uint32_t DosFile::blockRead(void* buffer, uint32_t count, uint32_t* got) {
     if (got) *got = 0;
     if (!ready()) return 0;
-    off_t start = lseek(fd_, 0, SEEK_CUR);
-    ssize_t r = readFully(fd_, buffer, static_cast<size_t>(count) * recordSize_);
+    int64_t r = readAt(buffer, static_cast<size_t>(count) * recordSize_);
     if (r < 0) {
         setIoResult(100);
         return 0;
     }
     uint32_t whole = static_cast<uint32_t>(r / recordSize_);
     // A partial record at the end is not consumed.
-    if (static_cast<uint32_t>(r) != whole * recordSize_)
-        lseek(fd_, start + static_cast<off_t>(whole) * recordSize_, SEEK_SET);
+    pos_ += static_cast<int64_t>(whole) * recordSize_;
     if (got) *got = whole;
     else if (whole < count) setIoResult(100);
     return whole;
@@ -233,21 +303,25 @@ void DosFile::blockWrite(const void* buffer, uint32_t count) {
         return;
     }
     size_t n = static_cast<size_t>(count) * recordSize_;
-    off_t start = lseek(fd_, 0, SEEK_CUR);
-    ssize_t w = writeFully(fd_, buffer, n);
-    if (w != static_cast<ssize_t>(n)) {
-        int err = errno;
-        // Keep the file a whole number of records: take back a partial record.
-        if (w > 0) {
-            off_t keep = start + (w / recordSize_) * recordSize_;
-            struct stat st;
-            if (fstat(fd_, &st) == 0 && st.st_size > keep && st.st_size == start + w)
-                if (ftruncate(fd_, keep) != 0) { /* the error below is reported anyway */
-                }
-            lseek(fd_, keep, SEEK_SET);
-        }
-        setIoResult(w < 0 ? dosErrorFromErrno(err, true) : 101);
+    forgetReadAhead();
+    knownSize_ = 0;
+    const int64_t start = pos_;
+    ssize_t w = pwriteFully(fd_, buffer, n, start);
+    if (w == static_cast<ssize_t>(n)) {
+        pos_ = start + w;
+        return;
     }
+    int err = errno;
+    // Keep the file a whole number of records: take back a partial record.
+    if (w > 0) {
+        int64_t keep = start + (w / recordSize_) * recordSize_;
+        struct stat st;
+        if (fstat(fd_, &st) == 0 && st.st_size > keep && st.st_size == start + w)
+            if (ftruncate(fd_, keep) != 0) { /* the error below is reported anyway */
+            }
+        pos_ = keep;
+    }
+    setIoResult(w < 0 ? dosErrorFromErrno(err, true) : 101);
 }
 
 void DosFile::seek(int64_t record) {
@@ -256,12 +330,12 @@ void DosFile::seek(int64_t record) {
         setIoResult(100);
         return;
     }
-    lseek(fd_, static_cast<off_t>(record * recordSize_), SEEK_SET);
+    pos_ = record * recordSize_;
 }
 
 int64_t DosFile::filePos() {
     if (!ready()) return 0;
-    return lseek(fd_, 0, SEEK_CUR) / recordSize_;
+    return pos_ / recordSize_;
 }
 
 int64_t DosFile::fileSize() {
@@ -280,8 +354,9 @@ void DosFile::truncate() {
         setIoResult(5);
         return;
     }
-    off_t pos = lseek(fd_, 0, SEEK_CUR);
-    if (ftruncate(fd_, pos) != 0) setIoResult(dosErrorFromErrno(errno, true));
+    forgetReadAhead();
+    knownSize_ = 0;
+    if (ftruncate(fd_, static_cast<off_t>(pos_)) != 0) setIoResult(dosErrorFromErrno(errno, true));
 }
 
 void DosFile::flush() {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -58,6 +59,11 @@ public:
 
     // Reads one record; a short or missing record is error 100.
     void read(void* record);
+    // Reads only the first n bytes (at most the record size) of the record
+    // at the position into buffer and moves behind the record: for looking
+    // at a few fields of many records. A record that is not whole in the
+    // file is error 100, as read gives.
+    void readFront(void* buffer, uint32_t n);
     // Reads up to count records; returns the number of whole records read.
     // Error 100 only when asked for more than are left and wanted is null.
     uint32_t blockRead(void* buffer, uint32_t count, uint32_t* got = nullptr);
@@ -75,10 +81,27 @@ public:
 
 private:
     bool ready();  // open, and no result pending
+    void opened(int fd, uint32_t recordSize, bool writable);
+    // Reads up to n bytes at the position into buffer; -1 on an error.
+    int64_t readAt(void* buffer, std::size_t n);
+    void forgetReadAhead() { aheadSize_ = 0; }
     std::string name_;
     int fd_ = -1;
     uint32_t recordSize_ = 1;
     bool writable_ = false;
+    // The file position in bytes, kept here: reads and writes go to it
+    // directly, with no system call to move it.
+    int64_t pos_ = 0;
+    // Small records read one after the other (the index of the card file)
+    // are served from a block read ahead; any write, cut or reopening
+    // through this object drops it. (What another writer changes inside a
+    // block already read is seen once the block is read again.)
+    std::vector<uint8_t> ahead_;
+    int64_t aheadStart_ = 0, aheadSize_ = 0;
+    int64_t lastReadEnd_ = -1;
+    // The file size last seen by readFront (0 = ask again); only a size
+    // larger than this one is asked for.
+    int64_t knownSize_ = 0;
 };
 
 // A text file: lines of up to 255 characters. CR LF is written; CR LF or LF

@@ -150,3 +150,60 @@ TEST_F(FilesTest, TextOnADiskFileIsWrittenWhenTheBufferIsFullOrOnClosing) {
     EXPECT_EQ(ioResult(), 0);
     EXPECT_EQ(dir.read("OUT.TXT"), "Zeile\r\n" + std::string(5000, 'x') + "end");
 }
+
+// Small records read one after the other come from a block read ahead; the
+// reader still sees every record as the file holds it: its own writes and
+// cuts, the end of the file inside a record, and records appended by
+// another writer after the block was read.
+TEST_F(FilesTest, RecordsReadOneAfterTheOtherShowWhatTheFileHolds) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += static_cast<char>('a' + i % 26) + std::string(7, static_cast<char>(i % 251));
+    dir.write("IDX.DAT", bytes + "abc");  // a partial record at the end
+    DosFile f(dir.file("IDX.DAT"));
+    f.reset(8);
+    char rec[8];
+    for (int i = 0; i < 20000; ++i) {
+        f.read(rec);
+        ASSERT_EQ(std::string(rec, 8), bytes.substr(static_cast<std::size_t>(i) * 8, 8)) << i;
+    }
+    f.read(rec);  // the partial record is not one
+    EXPECT_EQ(ioResult(), 100);
+    EXPECT_EQ(f.filePos(), 20000);
+
+    // A record written over one that was read ahead is read back as written.
+    f.seek(3);
+    f.read(rec);
+    f.read(rec);
+    f.seek(5);
+    f.write("NEWREC05");
+    f.seek(4);
+    f.read(rec);
+    f.read(rec);
+    EXPECT_EQ(std::string(rec, 8), "NEWREC05");
+
+    // Cut behind record 6: reading on ends there.
+    f.seek(7);
+    f.truncate();
+    f.seek(5);
+    f.read(rec);
+    f.read(rec);
+    f.read(rec);
+    EXPECT_EQ(ioResult(), 100);
+    EXPECT_EQ(f.fileSize(), 7);
+
+    // Another writer appends: the records after the old end are read.
+    f.seek(6);
+    f.read(rec);
+    {
+        DosFile g(dir.file("IDX.DAT"));
+        g.reset(8);
+        g.seek(7);
+        g.write("APPENDED");
+        g.close();
+    }
+    f.read(rec);
+    EXPECT_EQ(ioResult(), 0);
+    EXPECT_EQ(std::string(rec, 8), "APPENDED");
+    f.close();
+}
