@@ -1,11 +1,13 @@
 #include "app/zettutil.h"
 
+#include "app/zettprint.h"
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
 #include "cardfile/cardreader.h"
 #include "platform/drives.h"
 #include "runtime/ioerrortext.h"
 #include "runtime/programdir.h"
+#include "util/valinteger.h"
 
 namespace {
 
@@ -14,7 +16,8 @@ const char* const kHelp =
     "\n"
     "Reads the card file (ZETT.KE3 and its index ZETT.KI3) of a Zettelfix program\n"
     "folder. DIR is the program folder; without it, the folder of zettutil itself.\n"
-    "Nothing is ever written. All output is UTF-8.\n"
+    "Nothing is ever written into it. All output is UTF-8, except the bytes of\n"
+    "print and fax.\n"
     "\n"
     "Commands:\n"
     "  list [DIR]                       one line per card in list order: position,\n"
@@ -22,7 +25,22 @@ const char* const kHelp =
     "  check [DIR]                      one line per problem found in the two files,\n"
     "                                   then a line \"N cards, M problems\"\n"
     "  export [DIR] --format json|csv   every card with all its fields and text lines\n"
+    "  print [DIR] N [--logo FILE [--scale P]]\n"
+    "                                   the exact bytes the printer gets for letter N\n"
+    "                                   (numbered as list shows them): the printer's\n"
+    "                                   initialisation, the letter merged into its\n"
+    "                                   template ZETT1.TXT to ZETT6.TXT with the\n"
+    "                                   settings of DIR's ZETT.CFG (the defaults when\n"
+    "                                   there is none), the form feed; a letter of\n"
+    "                                   kind 6 gets the logo FILE at the top, P per\n"
+    "                                   cent in size (default 70), as F2 prints it\n"
+    "  fax [DIR] N                      the bytes of letter N's fax file; the fax\n"
+    "                                   command line zett would run goes to standard\n"
+    "                                   error, and nothing is run\n"
     "  --help                           this text\n"
+    "\n"
+    "print and fax write raw code page 437 bytes: redirect them to a file or a\n"
+    "printer, e.g. zettutil print 3 > /dev/usb/lp0\n"
     "\n"
     "Exit codes: 0 done, 1 check found problems, 2 usage error or unreadable folder.\n";
 
@@ -31,7 +49,12 @@ struct Command {
     bool haveFolder = false;
     ExportFormat format = ExportFormat::Json;
     bool haveFormat = false;
+    std::vector<std::string> words;  // print and fax: [DIR] N
+    LetterOutputRequest output;
+    bool haveScale = false;
 };
+
+bool IsLetterOutput(const std::string& name) { return name == "print" || name == "fax"; }
 
 int UsageError(std::ostream& err, const std::string& message) {
     err << "zettutil: " << message << " (see zettutil --help)\n";
@@ -46,14 +69,44 @@ bool ParseFormat(const std::string& value, Command& cmd) {
     return true;
 }
 
+// print and fax: [DIR] N, N a letter number of the list.
+std::string ParseLetterWords(Command& cmd) {
+    if (cmd.haveScale && !cmd.output.withLogo) return "--scale belongs to --logo";
+    if (cmd.words.empty()) return cmd.name + " needs the number of a letter (as list shows it)";
+    if (cmd.words.size() > 2) return "more than a folder and a letter number given";
+    const std::string& n = cmd.words.back();
+    int16_t number = 0;
+    if (n.find_first_not_of("0123456789") != std::string::npos || !ValInteger(n, number) || number < 1)
+        return "'" + n + "' is no letter number (1, 2, ... as list shows them)";
+    cmd.output.position = number;
+    cmd.output.fax = cmd.name == "fax";
+    if (cmd.words.size() == 2) {
+        cmd.folder = cmd.words.front();
+        cmd.haveFolder = true;
+    }
+    return {};
+}
+
 // Empty when the arguments are fine, else the usage error.
 std::string Parse(const std::vector<std::string>& args, Command& cmd) {
     if (args.empty()) return "no command given";
     cmd.name = args[0];
-    if (cmd.name != "list" && cmd.name != "check" && cmd.name != "export") return "unknown command '" + cmd.name + "'";
+    if (cmd.name != "list" && cmd.name != "check" && cmd.name != "export" && !IsLetterOutput(cmd.name))
+        return "unknown command '" + cmd.name + "'";
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--format" || a.rfind("--format=", 0) == 0) {
+        if (a == "--logo" || a == "--scale") {
+            if (cmd.name != "print") return a + " belongs to print";
+            if (++i >= args.size()) return a + (a == "--logo" ? " needs a file name" : " needs a per cent value");
+            if (a == "--logo") {
+                cmd.output.logoFile = args[i];
+                cmd.output.withLogo = true;
+            } else if (!ValInteger(args[i], cmd.output.scale)) {
+                return "--scale needs a whole number, not '" + args[i] + "'";
+            } else {
+                cmd.haveScale = true;
+            }
+        } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
             if (cmd.name != "export") return "--format belongs to export";
             std::string value;
             if (a == "--format") {
@@ -67,6 +120,8 @@ std::string Parse(const std::vector<std::string>& args, Command& cmd) {
             return "unknown option '" + a + "'";
         } else if (a.empty()) {
             return "the folder name is empty";
+        } else if (IsLetterOutput(cmd.name)) {
+            cmd.words.push_back(a);
         } else if (cmd.haveFolder) {
             if (cmd.name == "export" && (a == "json" || a == "csv")) return "a format is given as --format " + a;
             return "more than one folder given";
@@ -75,6 +130,7 @@ std::string Parse(const std::vector<std::string>& args, Command& cmd) {
             cmd.haveFolder = true;
         }
     }
+    if (IsLetterOutput(cmd.name)) return ParseLetterWords(cmd);
     if (cmd.name == "export" && !cmd.haveFormat) {
         if (cmd.folder == "json" || cmd.folder == "csv")
             return "export needs --format " + cmd.folder + " (a folder of that name is written ./" + cmd.folder + ")";
@@ -95,7 +151,7 @@ std::string FolderPath(const Command& cmd) {
 
 }  // namespace
 
-int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int rawOut) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
             out << kHelp;
@@ -109,6 +165,10 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!platform::readableDirectory(folder)) {
         err << "zettutil: " << (cmd.haveFolder ? cmd.folder : folder) << " is not a readable folder\n";
         return 2;
+    }
+    if (IsLetterOutput(cmd.name)) {
+        cmd.output.folder = folder;
+        return WriteLetterOutput(cmd.output, rawOut, err);
     }
     CardReader reader;
     if (uint16_t r = reader.open(folder)) {

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
+#include "config/configfile.h"
 #include "testcards.h"
 #include "util/dates.h"
 #include "testenv.h"
@@ -24,6 +26,24 @@ Outcome Zettutil(std::vector<std::string> args) {
     std::ostringstream out, err;
     int code = RunZettUtil(args, out, err);
     return {code, out.str(), err.str()};
+}
+
+// zettutil with the raw bytes of print and fax caught in a file.
+struct RawOutcome {
+    int code;
+    std::string raw, out, err;
+};
+
+RawOutcome ZettutilRaw(std::vector<std::string> args) {
+    std::FILE* raw = std::tmpfile();
+    if (!raw) return {-1, "", "", "no temporary file"};
+    std::ostringstream out, err;
+    int code = RunZettUtil(args, out, err, fileno(raw));
+    std::string bytes(65536, '\0');
+    std::rewind(raw);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), raw));
+    std::fclose(raw);
+    return {code, bytes, out.str(), err.str()};
 }
 
 std::set<std::string> Listing(const std::string& folder) {
@@ -213,11 +233,80 @@ TEST_F(ZettutilTest, OutputThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(err.str(), "zettutil: the output cannot be written\n");
 }
 
+TEST_F(ZettutilTest, PrintAndFaxPutOutTheLetterWithTheDefaultSettings) {
+    dir.write("ZETT2.TXT", "#EMPFAENGER#, #ORT#\r\n#ZEILE#\r\n");
+    // Column-true: the 14-character recipient covers the ", " behind its
+    // 12 placeholder columns.
+    const std::string merged = "M\x81ller & S\x94hneK\x94ln \r\nGuten Tag,   \r\n       \r\nBack\\slash\ttab\r\n";
+    const std::set<std::string> before = Listing(folder());
+    // No ZETT.CFG: no InitString, five top lines, no margin, port LPT1.
+    RawOutcome print = ZettutilRaw({"print", folder(), "1"});
+    EXPECT_EQ(print.code, 0) << print.err;
+    EXPECT_EQ(print.raw, "\r\n\r\n\r\n\r\n\r\n" + merged + "\f");
+    EXPECT_EQ(print.out + print.err, "");
+
+    RawOutcome fax = ZettutilRaw({"fax", folder(), "1"});
+    EXPECT_EQ(fax.code, 0) << fax.err;
+    EXPECT_EQ(fax.raw, "\r\n\r\n\r\n\r\n\r\n" + merged);
+    EXPECT_EQ(fax.err, "BITFAX.BAT -FMLLERS.$$$ -P0221/1\n");
+    EXPECT_EQ(fax.out, "");
+    EXPECT_EQ(Listing(folder()), before) << "nothing is written into the folder";
+}
+
+TEST_F(ZettutilTest, PrintOfALogoLetterWithoutAGraphicsPrinterSaysSo) {
+    dir.write("ZETT6.TXT", "Logo #EMPFAENGER#\r\n");
+    RawOutcome r = ZettutilRaw({"print", folder(), "2", "--logo", dir.file("logo.pcx"), "--scale", "50"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.raw, "Logo Schmidt     \r\n\f") << "kind 6: no top lines, no logo, no empty line";
+    EXPECT_NE(r.err.find("without the logo"), std::string::npos) << r.err;
+}
+
+TEST_F(ZettutilTest, PrintAndFaxRefuseWhatTheyCannotPutOut) {
+    ConfigRecordLayout toFile = DefaultConfigRecord();
+    toFile.PortName = "DRUCK.TXT";
+    const std::string toFileBytes(reinterpret_cast<const char*>(&toFile), sizeof toFile);
+    struct Case {
+        std::vector<std::string> args;
+        std::string config;  // ZETT.CFG, none when empty
+        const char* says;
+    } cases[] = {
+        {{"print", folder()}, "", "is no letter number"},
+        {{"print"}, "", "needs the number of a letter"},
+        {{"fax", folder(), "0"}, "", "is no letter number"},
+        {{"print", folder(), "3"}, "", "there is no letter 3"},
+        {{"print", folder(), "1x"}, "", "is no letter number"},
+        {{"print", folder(), "1", "2"}, "", "more than a folder"},
+        {{"fax", folder(), "1", "--logo", "x.pcx"}, "", "--logo belongs to print"},
+        {{"print", folder(), "2", "--scale", "50"}, "", "--scale belongs to --logo"},
+        {{"print", folder(), "2", "--logo", "x.pcx", "--scale", "7x"}, "", "--scale needs a whole number"},
+        {{"print", folder(), "2", "--logo"}, "", "--logo needs a file name"},
+        {{"print", folder(), "1", "--logo", "x.pcx"}, "", "--logo is for a letter of kind 6"},
+        {{"print", folder(), "1"}, "short", "ZETT.CFG has the wrong size"},
+        {{"print", folder(), "1"}, toFileBytes, "not to a printer port"},
+        {{"list", folder(), "--logo", "x"}, "", "--logo belongs to print"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        std::filesystem::remove(dir.file("ZETT.CFG"));
+        if (!c.config.empty()) dir.write("ZETT.CFG", c.config);
+        RawOutcome r = ZettutilRaw(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.raw + r.out, "");
+        EXPECT_EQ(r.err.rfind("zettutil: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_FALSE(dir.exists("DRUCK.TXT"));
+}
+
 TEST_F(ZettutilTest, HelpExplainsTheCommands) {
     for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"list", "--help"}}) {
         Outcome r = Zettutil(args);
         EXPECT_EQ(r.code, 0);
-        for (const char* word : {"list", "check", "export", "--format json|csv", "DIR"})
+        for (const char* word : {"list", "check", "export", "--format json|csv", "DIR", "print [DIR] N", "--logo FILE",
+                                 "--scale P", "fax [DIR] N"})
             EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
 }

@@ -1,5 +1,173 @@
 #include "letter/outputletter.h"
 
-// The printer and fax output are not part of the program yet: the letter
-// form already calls this for F2, F3 and F4, and nothing is put out.
-void OutputLetter(uint8_t /*key*/) {}
+#include "cardfile/cardfile.h"
+#include "config/configfile.h"
+#include "exec/runswapped.h"
+#include "letter/templatemerge.h"
+#include "platform/childprogram.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "print/logoprint.h"
+#include "print/printer.h"
+#include "runtime/catalogue.h"
+#include "runtime/lastioresult.h"
+#include "runtime/programdir.h"
+#include "tui/boxes.h"
+#include "tui/keyboard.h"
+#include "tui/lineeditor.h"
+#include "tui/screen.h"
+#include "util/textutil.h"
+#include "util/valinteger.h"
+
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kLogoKind = 6;
+constexpr uint8_t kNoGraphics = 5;
+// The run time's code of a failed write (printer off, disk full).
+constexpr uint16_t kWriteError = 101;
+// What a fax command that could not be started shows when RunSwapped has
+// no DOS code for it (1: the image could not be copied out, -5: no swap
+// destination): there was no room for the fax program.
+constexpr uint16_t kNoRoom = 8;
+
+const CharSet kAnyText = CharSet::range(32, 255);
+
+// The first error of one output, shown when the output has ended.
+struct OutputProblem {
+    uint16_t code = 0;
+    void note(uint16_t c) {
+        if (code == 0) code = c;
+    }
+};
+
+uint16_t QueryIo() { return LastIoResult = platform::ioResult(); }
+
+void OpenFaxFile(const LetterRecord& letter) {
+    OutputFile.assign(FaxFileName(letter));
+    OutputFile.rewrite();
+    OutputOpen = QueryIo() == 0;
+}
+
+// One line of the logo dialog: a prompt and a field at the given column.
+void EditPrompt(int message, uint8_t column, uint8_t width, std::string& text, uint8_t& key) {
+    OpenWindow(5, 12, 75, 14, 2);
+    WriteText(7, 13, Message(message));
+    uint8_t cursor = 1;
+    EditLine(column, 13, width, kAnyText, text, key, cursor);
+}
+
+// The logo dialog of a kind-6 letter printed with F2. Returns false when
+// the user stopped the logo with Esc while it printed.
+bool AskAndPrintLogo(OutputProblem& problem) {
+    std::string name;
+    uint8_t key = 0;
+    EditPrompt(1104, 44, 30, name, key);
+    CloseWindow();
+    if (key != kEnter) return true;  // no logo and no empty line
+    std::string percent = "70";
+    EditPrompt(1102, 63, 3, percent, key);
+    bool printed = true;
+    int16_t v = 0;
+    if (ValInteger(Trim(percent), v)) printed = LogoPrint(Trim(name).substr(0, 64), v, v);
+    else ErrorBox(Message(1101));
+    CloseWindow();
+    OutputFile.writeLine("");
+    if (QueryIo() == kWriteError) problem.note(kWriteError);
+    return printed;
+}
+
+// The logo part of a kind-6 letter; false when the letter text is to be
+// left out.
+bool LogoPart(uint8_t key, OutputProblem& problem) {
+    if (ConfigRecord.GraphicsMode == kNoGraphics) ErrorBox(Message(1103));
+    else if (key == Scan::F2) return AskAndPrintLogo(problem);
+    else ErrorBox(Message(1100));
+    return true;
+}
+
+// Runs the fax command in FaxDir on a clear screen and puts drive,
+// directory, screen and cursor back afterwards. Returns RunSwapped's result.
+int16_t SendFax(const LetterRecord& letter) {
+    const std::string faxDir = ConfigRecord.FaxDir.str();
+    const char oldDrive = CurrentDrive();
+    if (!faxDir.empty()) SelectDrive(faxDir[0]);
+    const std::string oldDir = platform::currentDirectory();
+    if (!faxDir.empty()) platform::changeDirectory(faxDir);
+    OpenWindow(1, 1, 80, 25, 5);
+    const uint8_t column = CursorColumn(), row = CursorRow();
+    // The example BITFAX.BAT lies in the program folder: it is found there
+    // when the fax directory has none of its own.
+    platform::setCommandFallbackFolder(ProgramDir);
+    const int16_t result = RunSwapped(FaxCommand(letter), "DUMMY.SWP");
+    platform::setCommandFallbackFolder("");
+    SetCursorPos(column, row);
+    CloseWindow();
+    platform::changeDirectory(oldDir);
+    SelectDrive(oldDrive);
+    return result;
+}
+
+void ShowProblem(uint16_t code) {
+    if (code == 0) return;
+    LastIoResult = code;
+    IoErrorBox();
+}
+
+}  // namespace
+
+std::string FaxBaseName(std::string_view recipient) {
+    std::string cut = UpperCase(recipient).substr(0, 12);
+    std::string joined;
+    for (char c : cut)
+        if (c != ' ') joined += c;
+    std::string name;
+    for (char c : Trim(joined.substr(0, 8)))
+        if (c >= 'A' && c <= 'Z') name += c;  // "." and everything else outside A-Z go
+    return name.empty() ? "FAX" : name;
+}
+
+std::string FaxFileName(const LetterRecord& letter) {
+    return AddBackslash(ConfigRecord.FaxDir.str()) + FaxBaseName(letter.recipient.str()) + ".$$$";
+}
+
+std::string FaxCommand(const LetterRecord& letter) {
+    return "BITFAX.BAT -F" + FaxBaseName(letter.recipient.str()) + ".$$$ -P" + letter.fax.str();
+}
+
+uint16_t WriteLetterText(const LetterRecord& letter, bool toFax) {
+    // The merge leaves its first error in LastIoResult: a write error ends
+    // the letter; a template that cannot be read only gives no lines.
+    LastIoResult = 0;
+    MergeTemplate(letter, toFax);
+    uint16_t error = LastIoResult == kWriteError ? kWriteError : 0;
+    if (!toFax) {
+        OutputFile.write("\f");
+        if (QueryIo() == kWriteError && error == 0) error = kWriteError;
+    }
+    return error;
+}
+
+void OutputLetter(uint8_t key) {
+    if (!Cards) return;
+    const LetterRecord& letter = Cards->record;
+    const bool fax = key == Scan::F3;
+    OutputProblem problem;
+    if (fax) OpenFaxFile(letter);
+    else OpenPrinter();
+    if (!OutputOpen) problem.note(LastIoResult ? LastIoResult : 5);
+
+    if (OutputOpen) {
+        bool withText = letter.kind != kLogoKind || LogoPart(key, problem);
+        if (withText) problem.note(WriteLetterText(letter, fax));
+    }
+    ClosePrinter();
+    // A disk file's last bytes are written on closing: a full disk shows here.
+    problem.note(LastIoResult);
+
+    if (fax && problem.code == 0) {
+        int16_t r = SendFax(letter);
+        if (r != 0) problem.note(r > 1 ? static_cast<uint16_t>(r) : kNoRoom);
+    }
+    ShowProblem(problem.code);
+}

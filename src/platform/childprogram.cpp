@@ -19,6 +19,7 @@ namespace {
 
 struct sigaction savedInt, savedQuit;
 bool diverted = false;
+std::string fallbackFolder;
 
 std::vector<std::string> blankSeparatedWords(std::string_view line) {
     std::vector<std::string> words;
@@ -33,14 +34,22 @@ std::vector<std::string> blankSeparatedWords(std::string_view line) {
     return words;
 }
 
+bool regularFile(const std::string& native) {
+    struct stat st;
+    return !native.empty() && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // A regular file named by word in the current directory (any case), or by
-// a path written with a drive letter or backslashes; empty when none.
+// a path written with a drive letter or backslashes; else a bare name in
+// the fallback folder; empty when none.
 std::string fileOfFirstWord(const std::string& word) {
     std::string native = nativePath(word);
-    struct stat st;
-    if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    if (native.find('/') == std::string::npos) native = "./" + native;
-    return native;
+    if (regularFile(native)) return native.find('/') == std::string::npos ? "./" + native : native;
+    if (fallbackFolder.empty() || word.find_first_of("/\\:") != std::string::npos) return {};
+    std::string folder = fallbackFolder;
+    if (folder.back() != '/') folder += '/';
+    native = nativePath(folder + word);
+    return regularFile(native) ? native : std::string();
 }
 
 int dosErrorOfSpawn(int err) {
@@ -83,6 +92,8 @@ int spawnAndWait(const std::string& path, std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+void setCommandFallbackFolder(const std::string& folder) { fallbackFolder = folder; }
 
 std::string shellQuote(std::string_view word) {
     std::string q = "'";

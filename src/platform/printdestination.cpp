@@ -88,6 +88,12 @@ bool PrintDestination::open(const std::string& setting) {
     return fd_ >= 0;
 }
 
+bool PrintDestination::openDescriptor(int fd) {
+    close();
+    fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return fd_ >= 0;
+}
+
 // Runs the command through /bin/sh -c with the read end of a pipe as its
 // standard input and its output discarded, so that it does not write over
 // the screen.

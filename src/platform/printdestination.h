@@ -25,6 +25,9 @@ public:
 
     // Opens the destination a setting names; false when it cannot be opened.
     bool open(const std::string& setting);
+    // Writes to a copy of an open file descriptor of the process (for
+    // example standard output), blocking; false when it cannot be copied.
+    bool openDescriptor(int fd);
     bool isOpen() const { return fd_ >= 0; }
     // Writes all bytes. A device that takes nothing for waitMs gives Busy
     // (the bytes written before that stay written).

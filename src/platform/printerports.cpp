@@ -21,6 +21,7 @@ struct Port {
     bool job = false;
     int channels = 0;
     int64_t lastByteMs = 0;
+    int descriptor = -1;  // set: the jobs go to this descriptor
 };
 
 // Never destroyed: text files that are still open when the process ends
@@ -65,7 +66,9 @@ bool beginJob(int port) {
     Port& p = ports[port];
     if (p.job) return true;
     chainExitHandler();
-    if (!p.destination.open(printerPortSetting(port, deviceRoot))) return false;
+    bool opened = p.descriptor >= 0 ? p.destination.openDescriptor(p.descriptor)
+                                    : p.destination.open(printerPortSetting(port, deviceRoot));
+    if (!opened) return false;
     p.job = true;
     p.lastByteMs = nowMs();
     return true;
@@ -144,6 +147,10 @@ void endAllPrintJobs() {
     }
 }
 
+void setPrinterPortDescriptor(int port, int fd) {
+    if (validPort(port)) ports[port].descriptor = fd;
+}
+
 void setPrinterStatusHook(PrinterStatusHook hook) { statusHook = std::move(hook); }
 void setPrinterClock(std::function<int64_t()> clock) { clockHook = std::move(clock); }
 void setPrinterDeviceRoot(const std::string& root) { deviceRoot = root; }
@@ -151,6 +158,7 @@ void setPrinterDeviceWaitMs(int ms) { deviceWaitMs = ms; }
 
 void resetPrinterPorts() {
     endAllPrintJobs();
+    for (int i = 0; i < kPrinterPorts; ++i) ports[i].descriptor = -1;
     statusHook = nullptr;
     clockHook = nullptr;
     deviceRoot.clear();

@@ -68,6 +68,12 @@ void closePortChannel(int port);
 // (bit 3) without time-out: the write failed and the byte is lost.
 uint8_t printerService(int port, uint8_t byte);
 
+// Sends the port's jobs to an open file descriptor of the process instead
+// of its ZETT_LPTn setting (zettutil uses its standard output); the bytes
+// are written blocking, so the port never reports time-out. -1 goes back to
+// the setting. Takes effect when the next job begins.
+void setPrinterPortDescriptor(int port, int fd);
+
 // Ends the port's job (see the rules above).
 void endPrintJob(int port);
 // Ends every open job.

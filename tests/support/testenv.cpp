@@ -14,6 +14,7 @@
 #include "runtime/programdir.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
+#include "platform/childprogram.h"
 #include "platform/clock.h"
 #include "platform/diskinfo.h"
 #include "platform/environment.h"
@@ -98,6 +99,7 @@ void ResetProgramState() {
     platform::resetDiskInfo();
     platform::resetProgramImage();
     platform::resetEnvironment();
+    platform::setCommandFallbackFolder("");
     platform::captureStandardError(nullptr);
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
