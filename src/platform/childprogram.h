@@ -21,6 +21,14 @@ namespace platform {
 // 11 invalid format.
 int executeProgram(std::string_view path, std::string_view commandTail);
 
+// Where a batch file that the current directory lacks is looked for next,
+// before PATH: the locator gets a first word that names no folder and ends
+// in ".BAT" (any case) and returns the file's path, or "" when it has none.
+// The program points it at its program folder and share folder, where its
+// example fax batch lies. Null (the start) looks nowhere else.
+using BatchLocator = std::string (*)(std::string_view name);
+void setBatchLocator(BatchLocator locator);
+
 // The script that `path -c` gets for a DOS command line.
 std::string shellScriptFor(std::string_view shell, std::string_view commandLine);
 // A word in single quotes, with ' written as '\''.

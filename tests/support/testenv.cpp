@@ -94,6 +94,7 @@ void ResetProgramState() {
     ResetLineEditor();
     ResetPickLists();
     ResetExec();
+    ResetProgramDir();
     platform::resetExpandedMemory();
     platform::resetDiskInfo();
     platform::resetProgramImage();
