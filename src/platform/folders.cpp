@@ -11,8 +11,11 @@
 namespace platform {
 
 bool pathExists(const std::string& path) {
+    // "file/" would not be found: the trailing separator asks for a folder.
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
     struct stat st;
-    return !path.empty() && lstat(path.c_str(), &st) == 0;
+    return !p.empty() && lstat(p.c_str(), &st) == 0;
 }
 
 bool isFolder(const std::string& path) {

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// True when something (a file, a folder, a link) exists at the path.
+// True when something (a file, a folder, a link) exists at the path; a
+// trailing separator is ignored.
 bool pathExists(const std::string& path);
 // True when the path is a folder (following links).
 bool isFolder(const std::string& path);
