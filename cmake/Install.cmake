@@ -64,9 +64,8 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_PACKAGE_CONTACT "Zettelfix for Linux developers <zett@example.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card file of fax cover sheets and memos for the terminal")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "card file of fax cover sheets and memos for the terminal
-Zettelfix is a German text-mode office program: a card file of short
+set(CPACK_PACKAGE_DESCRIPTION
+    "Zettelfix is a German text-mode office program: a card file of short
 business letters. Letters are merged into templates of your own and printed
 on Epson, IBM Proprinter and PCL printers, with a PCX logo as raster
 graphics, or written to a fax file and sent with efax. It is the MS-DOS
