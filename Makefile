@@ -5,13 +5,16 @@
 PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# cmake --build runs make below this one: no "Entering directory" line for
+# every folder it builds.
+MAKEFLAGS += --no-print-directory
 
 # What make deb needs besides: dpkg-shlibdeps and dpkg-buildflags, and the
 # package's checks.
 DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
 PREFIX ?= /usr/local
 
-.PHONY: deps deb-deps program run test install deb clean
+.PHONY: deps deb-deps program run test bench install deb clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -30,9 +33,18 @@ run: program
 	./zett/zett
 
 test: deps
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZETT_SANITIZE=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZETT_SANITIZE=ON -DZETT_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Speed figures: an optimised build of its own with the benchmark programs,
+# then the driver prints each figure beside reading the card file with cat.
+bench: PACKAGES += libbenchmark-dev
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_SANITIZE=OFF \
+	  -DZETT_TESTS=OFF -DZETT_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	bash bench/run.sh build-bench
 
 # Installs into $(DESTDIR)$(PREFIX): bin/, share/zett/, the man pages, the
 # desktop entry and the documents. The tree is relocatable.
@@ -43,7 +55,7 @@ install: deps
 	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
 
 deb-deps:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(DEB_PACKAGES)"
+	@$(MAKE) deps PACKAGES="$(DEB_PACKAGES)"
 
 # The Debian package zett_VERSION_ARCH.deb at the top of the repository,
 # built with Debian's hardening flags and checked (lintian, mandoc,
@@ -59,4 +71,4 @@ deb: deps deb-deps
 	bash packaging/check-deb.sh build-deb/zett_*.deb
 
 clean:
-	rm -rf build build-test build-deb
+	rm -rf build build-test build-bench build-deb

@@ -15,6 +15,14 @@ type wait_for >/dev/null 2>&1 || wait_for() {
     done
     return 1
 }
+type wait_gone >/dev/null 2>&1 || wait_gone() {
+    local i
+    for i in $(seq 1 $((${2:-10} * 10))); do
+        tmux -L "$SOCKET" capture-pane -t t -p | grep -qF -- "$1" || return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${ZETT_BUILD_DIR:-$(dirname "$PROGRAM_SOURCE")}
@@ -39,6 +47,7 @@ SHARE_BEFORE=$(cd "$PREFIX/share/zett" && ls -la --time-style=+%s.%N . && md5sum
 start_installed() {
     rm -f "$WORK/exit.code"
     stop_tmux
+    TMUX_STARTED=1
     tmux -L "$SOCKET" -f /dev/null new-session -d -s t -x 80 -y 25 \
         "cd / && env -u ZETT_DIR -u XDG_DATA_HOME -u HOME $* '$PREFIX/bin/zett'; echo \$? > '$WORK/exit.code'; exec sleep 600"
     tmux -L "$SOCKET" set-option -g status off >/dev/null
@@ -54,6 +63,7 @@ check "starts on the letter list with the shared catalogue" wait_for "F1 Hilfe  
 keys F1
 check "F1 shows the shared help" wait_for "[ Die Briefliste ]"
 keys Escape
+wait_gone "[ Die Briefliste ]" >/dev/null
 keys F10
 check "F10 ends it with code 0" ended_with 0
 check "the user's folder holds ZETT.CFG" test "$(stat -c %s "$USER_DIR/ZETT.CFG" 2>/dev/null)" = 1780
