@@ -9,7 +9,12 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 # every folder it builds.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps program run test bench clean
+# What make deb needs besides: dpkg-shlibdeps and dpkg-buildflags, and the
+# package's checks.
+DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
+PREFIX ?= /usr/local
+
+.PHONY: deps deb-deps program run test bench install deb clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -41,5 +46,29 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh build-bench
 
+# Installs into $(DESTDIR)$(PREFIX): bin/, share/zett/, the man pages, the
+# desktop entry and the documents. The tree is relocatable.
+install: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_TESTS=OFF \
+	  -DZETT_PROGRAM_DIR=$(CURDIR)/zett
+	cmake --build build -j $(JOBS) --target zett zettutil program_data package_docs
+	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
+
+deb-deps:
+	@$(MAKE) deps PACKAGES="$(DEB_PACKAGES)"
+
+# The Debian package zett_VERSION_ARCH.deb at the top of the repository,
+# built with Debian's hardening flags and checked (lintian, mandoc,
+# desktop-file-validate).
+deb: deps deb-deps
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DZETT_TESTS=OFF
+	cmake --build build-deb -j $(JOBS) --target zett zettutil program_data package_docs
+	rm -f build-deb/zett_*.deb
+	cd build-deb && cpack -G DEB
+	cp build-deb/zett_*.deb .
+	bash packaging/check-deb.sh build-deb/zett_*.deb
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-deb

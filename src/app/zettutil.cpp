@@ -3,8 +3,11 @@
 #include "app/zettprint.h"
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
+#include "app/commandline.h"
+#include "app/version.h"
 #include "cardfile/cardreader.h"
 #include "platform/drives.h"
+#include "platform/programfile.h"
 #include "runtime/ioerrortext.h"
 #include "runtime/programdir.h"
 #include "util/valinteger.h"
@@ -15,9 +18,10 @@ const char* const kHelp =
     "Usage: zettutil COMMAND [DIR] [OPTIONS]\n"
     "\n"
     "Reads the card file (ZETT.KE3 and its index ZETT.KI3) of a Zettelfix program\n"
-    "folder. DIR is the program folder; without it, the folder of zettutil itself.\n"
-    "Nothing is ever written into it. All output is UTF-8, except the bytes of\n"
-    "print and fax.\n"
+    "folder. DIR is the program folder; without it, the one zett uses: the folder\n"
+    "named by ZETT_DIR, else zettutil's own folder when a ZETT.MSG is there, else\n"
+    "$XDG_DATA_HOME/zett/ (~/.local/share/zett/). Nothing is ever written into\n"
+    "it. All output is UTF-8, except the bytes of print and fax.\n"
     "\n"
     "Commands:\n"
     "  list [DIR]                       one line per card in list order: position,\n"
@@ -38,6 +42,7 @@ const char* const kHelp =
     "                                   command line zett would run goes to standard\n"
     "                                   error, and nothing is run\n"
     "  --help                           this text\n"
+    "  --version                        the version\n"
     "\n"
     "print and fax write raw code page 437 bytes: redirect them to a file or a\n"
     "printer, e.g. zettutil print 3 > /dev/usb/lp0\n"
@@ -139,10 +144,12 @@ std::string Parse(const std::vector<std::string>& args, Command& cmd) {
     return {};
 }
 
-std::string FolderPath(const Command& cmd) {
+// The folder to read; empty (with the reason in problem) when there is none.
+std::string FolderPath(const Command& cmd, std::string& problem) {
     if (!cmd.haveFolder) {
-        InitProgramDir();
-        return ProgramDir;
+        ProgramFolderChoice c = ChooseProgramFolder(platform::executablePath(), false);
+        problem = c.problem;
+        return c.folder;
     }
     std::string f = cmd.folder;
     if (!f.empty() && f.back() != '/') f += '/';
@@ -154,13 +161,22 @@ std::string FolderPath(const Command& cmd) {
 int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int rawOut) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
-            out << kHelp;
+            out << kHelp << '\n' << ProgramFolderLine(platform::executablePath());
             return 0;
         }
+    if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V")) {
+        out << "zettutil " << kZettVersion << '\n';
+        return 0;
+    }
     Command cmd;
     if (std::string problem = Parse(args, cmd); !problem.empty()) return UsageError(err, problem);
 
-    std::string folder = FolderPath(cmd);
+    std::string problem;
+    std::string folder = FolderPath(cmd, problem);
+    if (!problem.empty()) {
+        err << "zettutil: " << problem << '\n';
+        return 2;
+    }
     // A folder whose files cannot be looked at would read as an empty card file.
     if (!platform::readableDirectory(folder)) {
         err << "zettutil: " << (cmd.haveFolder ? cmd.folder : folder) << " is not a readable folder\n";

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/version.h"
 #include "config/configfile.h"
 #include "testcards.h"
 #include "util/dates.h"
@@ -309,6 +310,25 @@ TEST_F(ZettutilTest, HelpExplainsTheCommands) {
                                  "--scale P", "fax [DIR] N"})
             EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
+}
+
+// Without DIR, the folder zett would use; none at all is one line, code 2.
+TEST_F(ZettutilTest, WithoutAFolderUsesTheProgramFolderRule) {
+    ScopedEnv z("ZETT_DIR", folder().c_str());
+    EXPECT_EQ(Zettutil({"list"}).out, Zettutil({"list", folder()}).out);
+    TempProgramDir empty;
+    ScopedEnv noDir("ZETT_DIR", nullptr), x("XDG_DATA_HOME", empty.path().c_str());
+    Outcome r = Zettutil({"list"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(empty.path() + "zett/"), std::string::npos) << r.err;
+    EXPECT_FALSE(empty.exists("zett"));  // zettutil makes no folder
+    ScopedEnv noData("XDG_DATA_HOME", nullptr), noHome("HOME", nullptr);
+    r = Zettutil({"check"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err,
+              "zettutil: HOME is not set, so there is no user folder (ZETT_DIR names the program folder to use)\n");
+    EXPECT_EQ(Zettutil({"--version"}).out, std::string("zettutil ") + kZettVersion + "\n");
+    EXPECT_NE(Zettutil({"--help"}).out.find("ZETT_DIR"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/exitchain.h"
 #include "platform/mousedriver.h"
 #include "platform/programimage.h"
+#include "runtime/programdir.h"
 
 bool ShowSwapMessages = true;
 
@@ -45,6 +46,10 @@ void TakeHooksAgain(MachineHooks h) {
     platform::mouseExchangeEventHandler(h.mouseMask, h.mouseHandler);
 }
 
+// A batch file such as BITFAX.BAT that the current directory lacks is
+// taken from the program folder, else from the share folder.
+std::string ProgramBatch(std::string_view name) { return ProgramFile(name); }
+
 }  // namespace
 
 int16_t RunSwapped(const std::string& commandLine, const std::string& swapFileName) {
@@ -64,6 +69,7 @@ void InitExecModule() {
     Swap = SwapAllocation{};
     previousExit = platform::exitHandler();
     platform::setExitHandler(ExecExitHandler);
+    platform::setBatchLocator(ProgramBatch);
 }
 
 void ResetExec() {
@@ -72,4 +78,5 @@ void ResetExec() {
     Swap = SwapAllocation{};
     ShowSwapMessages = true;
     previousExit = nullptr;
+    platform::setBatchLocator(nullptr);
 }

@@ -19,6 +19,8 @@ int16_t RunSwapped(const std::string& commandLine, const std::string& swapFileNa
 extern bool ShowSwapMessages;
 
 // Module start-up: clears the allocation state and chains the exit handler
-// that releases the swap destination however the program ends.
+// that releases the swap destination however the program ends. A batch file
+// named first on a command line and missing in the current directory is
+// then looked for in the program folder and the share folder.
 void InitExecModule();
 void ResetExec();

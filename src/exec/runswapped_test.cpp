@@ -18,6 +18,7 @@
 #include "platform/mousedriver.h"
 #include "platform/programimage.h"
 #include "platform/standarderror.h"
+#include "runtime/programdir.h"
 #include "testenv.h"
 
 namespace {
@@ -328,3 +329,44 @@ TEST(FloppyDrive, DrivesAreClassifiedByTheirParameters) {
 }
 
 }  // namespace
+
+// A batch file the current directory lacks comes from the program folder,
+// else from the share folder; other words are left to PATH.
+TEST_F(RunSwappedTest, MissingBatchIsTakenFromTheProgramFolderThenTheShareFolder) {
+    TempProgramDir share, fax;
+    ProgramDir = dir->path();
+    ShareDir = share.path();
+    InitExecModule();
+    ASSERT_EQ(platform::changeDirectory(fax.path()), 0);
+    std::remove(dir->file("rec.bat").c_str());
+    auto batch = [](const TempProgramDir& d, const std::string& name, const char* who) {
+        d.write(name, std::string("echo ") + who + " > WHO.TXT\n");
+    };
+    struct Case {
+        bool inFax, inProgram, inShare;
+        const char* ran;
+    } cases[] = {
+        {true, true, true, "fax"},
+        {false, true, true, "program"},
+        {false, false, true, "share"},
+        {false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ran);
+        for (const TempProgramDir* d : {&fax, dir, &share}) std::remove(d->file("bitfax.bat").c_str());
+        std::remove(fax.file("WHO.TXT").c_str());
+        if (c.inFax) batch(fax, "bitfax.bat", "fax");
+        if (c.inProgram) batch(*dir, "bitfax.bat", "program");  // copied from DOS in lower case
+        if (c.inShare) batch(share, "bitfax.bat", "share");
+        RunSwapped("BITFAX.BAT -FA.$$$ -P1", "DUMMY.SWP");
+        std::string who = fax.read("WHO.TXT");
+        EXPECT_EQ(who, *c.ran ? std::string(c.ran) + "\n" : "");
+    }
+    // Only batch files named without a folder are looked for.
+    batch(share, "REC.SH", "share");
+    batch(share, "X.BAT", "share");
+    std::remove(fax.file("WHO.TXT").c_str());
+    RunSwapped("REC.SH", "DUMMY.SWP");
+    RunSwapped("sub/X.BAT", "DUMMY.SWP");
+    EXPECT_FALSE(fax.exists("WHO.TXT"));
+}

@@ -96,11 +96,9 @@ int16_t SendFax(const LetterRecord& letter) {
     if (!faxDir.empty()) platform::changeDirectory(faxDir);
     OpenWindow(1, 1, 80, 25, 5);
     const uint8_t column = CursorColumn(), row = CursorRow();
-    // The example BITFAX.BAT lies in the program folder: it is found there
-    // when the fax directory has none of its own.
-    platform::setCommandFallbackFolder(ProgramDir);
+    // A fax directory without a BITFAX.BAT of its own runs the one of the
+    // program folder or the share folder (the exec module's batch lookup).
     const int16_t result = RunSwapped(FaxCommand(letter), "DUMMY.SWP");
-    platform::setCommandFallbackFolder("");
     SetCursorPos(column, row);
     CloseWindow();
     platform::changeDirectory(oldDir);

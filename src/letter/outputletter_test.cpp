@@ -13,6 +13,7 @@
 #include "app/zettutil.h"
 #include "cardfile/cardfile.h"
 #include "config/configfile.h"
+#include "exec/runswapped.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/keywords.h"
@@ -50,6 +51,7 @@ protected:
     void SetUp() override {
         TuiTest::SetUp();
         InitTextUtil();
+        InitExecModule();  // as at start-up: the fax batch is also looked for in the program folder
         oldDir = platform::currentDirectory();
         ConfigRecord = DefaultConfigRecord();
         ConfigRecord.InitString = kInit;

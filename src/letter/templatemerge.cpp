@@ -23,7 +23,7 @@ constexpr int kMaxPasses = 1000;
 
 uint16_t QueryIo() { return LastIoResult = platform::ioResult(); }
 
-std::string TemplateName(uint8_t kind) { return ProgramDir + "ZETT" + std::to_string(kind) + ".TXT"; }
+std::string TemplateName(uint8_t kind) { return ProgramFile("ZETT" + std::to_string(kind) + ".TXT"); }
 
 // The value of a fixed placeholder name; false for any other name.
 bool FixedValue(const std::string& name, const LetterRecord& letter, std::string& value) {

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -19,7 +20,18 @@ namespace {
 
 struct sigaction savedInt, savedQuit;
 bool diverted = false;
-std::string fallbackFolder;
+BatchLocator batchLocator = nullptr;
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isBareBatchName(const std::string& word) {
+    if (word.find_first_of("/\\:") != std::string::npos || word.size() < 5) return false;
+    std::string ext = word.substr(word.size() - 4);
+    return strcasecmp(ext.c_str(), ".BAT") == 0;
+}
 
 std::vector<std::string> blankSeparatedWords(std::string_view line) {
     std::vector<std::string> words;
@@ -34,22 +46,18 @@ std::vector<std::string> blankSeparatedWords(std::string_view line) {
     return words;
 }
 
-bool regularFile(const std::string& native) {
-    struct stat st;
-    return !native.empty() && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A regular file named by word in the current directory (any case), or by
-// a path written with a drive letter or backslashes; else a bare name in
-// the fallback folder; empty when none.
+// a path written with a drive letter or backslashes; empty when none.
+// A batch file that is not there is looked for through the locator.
 std::string fileOfFirstWord(const std::string& word) {
     std::string native = nativePath(word);
-    if (regularFile(native)) return native.find('/') == std::string::npos ? "./" + native : native;
-    if (fallbackFolder.empty() || word.find_first_of("/\\:") != std::string::npos) return {};
-    std::string folder = fallbackFolder;
-    if (folder.back() != '/') folder += '/';
-    native = nativePath(folder + word);
-    return regularFile(native) ? native : std::string();
+    if (!isRegularFile(native)) {
+        if (!batchLocator || !isBareBatchName(word)) return {};
+        native = nativePath(batchLocator(word));
+        return isRegularFile(native) ? native : std::string();
+    }
+    if (native.find('/') == std::string::npos) native = "./" + native;
+    return native;
 }
 
 int dosErrorOfSpawn(int err) {
@@ -93,7 +101,7 @@ int spawnAndWait(const std::string& path, std::vector<std::string>& args) {
 
 }  // namespace
 
-void setCommandFallbackFolder(const std::string& folder) { fallbackFolder = folder; }
+void setBatchLocator(BatchLocator locator) { batchLocator = locator; }
 
 std::string shellQuote(std::string_view word) {
     std::string q = "'";

@@ -5,11 +5,10 @@
 // other blank-separated words as its arguments, each word single-quoted, so
 // that nothing in the line (file names, fax numbers: $, ;, $(...), quotes,
 // backslashes) can change what runs. The first word is looked for in the
-// current directory first, then in the fallback folder when one is set, in
-// any case, and such a file is run by the shell itself (a batch file copied
-// from DOS has no execute bit and no #! line); otherwise the shell finds it
-// on PATH. A tail without /C hands its words to the program as its
-// arguments.
+// current directory first, in any case, and such a file is run by the shell
+// itself (a batch file copied from DOS has no execute bit and no #! line);
+// otherwise the shell finds it on PATH. A tail without /C hands its words
+// to the program as its arguments.
 #pragma once
 #include <string>
 #include <string_view>
@@ -22,10 +21,13 @@ namespace platform {
 // 11 invalid format.
 int executeProgram(std::string_view path, std::string_view commandTail);
 
-// The folder in which the first word of a /C line is looked for when the
-// current directory has no such file (empty: none). The fax dispatch sets
-// the program folder, where the example fax batch is laid out.
-void setCommandFallbackFolder(const std::string& folder);
+// Where a batch file that the current directory lacks is looked for next,
+// before PATH: the locator gets a first word that names no folder and ends
+// in ".BAT" (any case) and returns the file's path, or "" when it has none.
+// The program points it at its program folder and share folder, where its
+// example fax batch lies. Null (the start) looks nowhere else.
+using BatchLocator = std::string (*)(std::string_view name);
+void setBatchLocator(BatchLocator locator);
 
 // The script that `path -c` gets for a DOS command line.
 std::string shellScriptFor(std::string_view shell, std::string_view commandLine);

@@ -60,7 +60,7 @@ void BuildIndex() {
 bool LoadCatalogue(std::string_view baseName) {
     // The old catalogue goes; the answer keys stay until a load succeeds.
     FreeCatalogue();
-    platform::DosFile f(ProgramDir + std::string(baseName.substr(0, 12)) + ".MSG");
+    platform::DosFile f(ProgramFile(std::string(baseName.substr(0, 12)) + ".MSG"));
     f.resetReadOnly(1);
     if (platform::ioResult() != 0) return false;
     int64_t size = f.fileSize();

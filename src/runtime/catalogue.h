@@ -11,7 +11,8 @@ extern CharSet AnswerKeys;
 extern CharSet YesKeys;
 extern CharSet NoKeys;
 
-// Loads ProgramDir + base (cut to 12 characters) + ".MSG".
+// Loads base (cut to 12 characters) + ".MSG" from the program folder, or
+// from the share folder when the program folder has none (ProgramFile).
 bool LoadCatalogue(std::string_view baseName);
 // Text of message n (1..1500); empty when there is none.
 std::string Message(int n);

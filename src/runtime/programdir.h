@@ -1,12 +1,48 @@
-// The program's directory: every file of the program is opened as
-// ProgramDir + name. It ends in a separator.
+// The program's folders. ProgramDir is the program folder: everything the
+// program writes (ZETT.CFG, the card file, printer files) goes there, and
+// its own read-only files are read from there first. ShareDir is the
+// installed package's folder of those read-only files (ZETT.MSG, ZETT.PUL,
+// ZETT.HIN, ZETT.HLP, the templates, BITFAX.BAT), read when the program
+// folder lacks one; the program never writes there. Both end in "/" (or
+// are empty).
 #pragma once
 #include <string>
+#include <string_view>
 
 extern std::string ProgramDir;
+extern std::string ShareDir;
 
-// Sets ProgramDir from the path of the running program file.
+enum class ProgramFolderSource { ZettDir, BinaryFolder, UserFolder };
+
+// The program folder as the rule chooses it, and why; problem is one line
+// (without the program's name) when the folder cannot be used.
+struct ProgramFolderChoice {
+    std::string folder;
+    ProgramFolderSource source = ProgramFolderSource::UserFolder;
+    std::string problem;
+};
+
+// The rule: the folder named by ZETT_DIR when it is set; else the folder of
+// the program file (executable) when a ZETT.MSG is there; else the user's
+// $XDG_DATA_HOME/zett/ (~/.local/share/zett/ without it). With prepare, a
+// missing folder is created and the folder must be writable; without,
+// nothing on the disk is touched.
+ProgramFolderChoice ChooseProgramFolder(const std::string& executable, bool prepare);
+// The share folder of an installed program file: ../share/zett/ from the
+// folder of bin/zett.
+std::string ShareFolderOf(const std::string& executable);
+
+// Where a read-only program file is read from: ProgramDir + name when the
+// program folder has it (in any case), else ShareDir + name when the share
+// folder has it, else ProgramDir + name.
+std::string ProgramFile(std::string_view name);
+// The folder ProgramFile(name) reads from.
+std::string ProgramFileFolder(std::string_view name);
+
+// Sets ProgramDir by the rule (without preparing the folder) and ShareDir
+// from the running program file.
 void InitProgramDir();
-// Makes InitProgramDir use this folder instead (tests run the program on a
-// folder of their own); empty goes back to the program file's folder.
-void OverrideProgramDir(const std::string& dir);
+// Makes InitProgramDir use these folders instead (tests run the program on
+// a folder of their own); an empty dir goes back to the rule.
+void OverrideProgramDir(const std::string& dir, const std::string& share = "");
+void ResetProgramDir();

@@ -166,8 +166,10 @@ void RunViewer(const HelpIndexRecord& record, std::vector<uint8_t> text) {
 }  // namespace
 
 void ShowHelp(int32_t topic) {
-    platform::DosFile index(ProgramDir + "ZETT.HIN");
-    platform::DosFile texts(ProgramDir + "ZETT.HLP");
+    // The texts come from the folder of the index they belong to.
+    std::string folder = ProgramFileFolder("ZETT.HIN");
+    platform::DosFile index(folder + "ZETT.HIN");
+    platform::DosFile texts(folder + "ZETT.HLP");
     index.resetReadOnly(sizeof(HelpIndexRecord));
     uint16_t indexResult = platform::ioResult();
     texts.resetReadOnly(1);

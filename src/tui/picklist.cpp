@@ -91,7 +91,7 @@ PickList::~PickList() {
 void PickList::FetchItem(PString<80>&, uint8_t&, uint16_t) {}
 
 bool PickList::LoadMenu(int menuNumber) {
-    platform::DosFile file(ProgramDir + "ZETT.PUL");
+    platform::DosFile file(ProgramFile("ZETT.PUL"));
     file.resetReadOnly(kMenuRecordSize);
     LastIoResult = platform::ioResult();
     if (LastIoResult != 0) {

@@ -22,7 +22,10 @@ SOCKET="zett-e2e-$$"
 FAILURES=0
 TIMEOUT=${ZETT_E2E_TIMEOUT:-10}
 TMUX_STARTED=0
-ZETT_DIR=""
+RUN_FOLDER=""
+# The program folder of every test is the one it makes: a ZETT_DIR or
+# XDG_DATA_HOME of the caller must not send zett elsewhere.
+unset ZETT_DIR XDG_DATA_HOME
 # The character pointer the program draws on a terminal.
 POINTER="▓"
 
@@ -47,7 +50,7 @@ make_folder() {
 # exit code (written last and in one step, so that wait_exit sees both).
 start_zett() {
     local dir=$1 cols=${2:-80} rows=${3:-25}
-    ZETT_DIR=$dir
+    RUN_FOLDER=$dir
     rm -f "$dir/exit.code" "$dir/stty.after"
     stop_tmux
     TMUX_STARTED=1
@@ -114,7 +117,7 @@ wait_until() {
 screen_has() { screen | grep -qF -- "$1"; }
 screen_lacks() { ! screen_has "$1"; }
 row_matches() { screen_row "$1" | grep -qE -- "$2"; }
-zett_ended() { [ -s "$ZETT_DIR/exit.code" ]; }
+zett_ended() { [ -s "$RUN_FOLDER/exit.code" ]; }
 
 # wait_for TEXT [SECONDS]: until the screen contains TEXT.
 wait_for() { wait_until "${2:-$TIMEOUT}" screen_has "$1"; }
@@ -128,9 +131,9 @@ wait_gone() { wait_until "${2:-$TIMEOUT}" screen_lacks "$1"; }
 # prints its exit code ("none" on a time-out). An older form passed the
 # program folder first; it is still accepted.
 wait_exit() {
-    if [ $# -gt 0 ] && [ -d "$1" ]; then ZETT_DIR=$1; shift; fi
+    if [ $# -gt 0 ] && [ -d "$1" ]; then RUN_FOLDER=$1; shift; fi
     if wait_until "${1:-$TIMEOUT}" zett_ended; then
-        cat "$ZETT_DIR/exit.code"
+        cat "$RUN_FOLDER/exit.code"
     else
         echo "none"
         return 1

@@ -40,11 +40,11 @@ with open(folder + "/ZETT.KI3", "wb") as f:
 EOF
 }
 
-# A folder with only zettutil in it.
+# A folder with zettutil and the catalogue, which makes it the program folder.
 util_folder() {
     local dir="$WORK/$1"
     rm -rf "$dir"; mkdir -p "$dir"
-    cp "$PROGRAM_SOURCE/zettutil" "$dir/"
+    cp "$PROGRAM_SOURCE/zettutil" "$PROGRAM_SOURCE/ZETT.MSG" "$dir/"
     echo "$dir"
 }
 

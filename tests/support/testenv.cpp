@@ -95,11 +95,11 @@ void ResetProgramState() {
     ResetLineEditor();
     ResetPickLists();
     ResetExec();
+    ResetProgramDir();
     platform::resetExpandedMemory();
     platform::resetDiskInfo();
     platform::resetProgramImage();
     platform::resetEnvironment();
-    platform::setCommandFallbackFolder("");
     platform::captureStandardError(nullptr);
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
