@@ -27,6 +27,7 @@ struct Port {
 // close their channels from their destructors.
 Port* const ports = new Port[kPrinterPorts];
 PrinterStatusHook statusHook;
+PrinterByteSink byteSink;
 std::function<int64_t()> clockHook;
 std::string deviceRoot;
 int deviceWaitMs = kDefaultDeviceWaitMs;
@@ -116,6 +117,10 @@ uint8_t printerService(int port, uint8_t byte) {
         uint8_t s = statusHook(port);
         if (s & TimeOut) return s;
     }
+    if (byteSink) {
+        byteSink(port, byte);
+        return NotBusy | Selected;
+    }
     Port& p = ports[port];
     endStaleJob(p);
     if (!beginJob(port)) return TimeOut | IoError;
@@ -145,6 +150,7 @@ void endAllPrintJobs() {
 }
 
 void setPrinterStatusHook(PrinterStatusHook hook) { statusHook = std::move(hook); }
+void setPrinterByteSink(PrinterByteSink sink) { byteSink = std::move(sink); }
 void setPrinterClock(std::function<int64_t()> clock) { clockHook = std::move(clock); }
 void setPrinterDeviceRoot(const std::string& root) { deviceRoot = root; }
 void setPrinterDeviceWaitMs(int ms) { deviceWaitMs = ms; }
@@ -152,6 +158,7 @@ void setPrinterDeviceWaitMs(int ms) { deviceWaitMs = ms; }
 void resetPrinterPorts() {
     endAllPrintJobs();
     statusHook = nullptr;
+    byteSink = nullptr;
     clockHook = nullptr;
     deviceRoot.clear();
     deviceWaitMs = kDefaultDeviceWaitMs;
