@@ -1,5 +1,7 @@
 #include "app/zettutil.h"
 
+#include "app/zettutillogo.h"
+
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
 #include "cardfile/cardreader.h"
@@ -22,6 +24,13 @@ const char* const kHelp =
     "  check [DIR]                      one line per problem found in the two files,\n"
     "                                   then a line \"N cards, M problems\"\n"
     "  export [DIR] --format json|csv   every card with all its fields and text lines\n"
+    "  logo FILE --mode M [--ibm] --x P --y P\n"
+    "                                   the printer bytes of the PCX picture FILE as a\n"
+    "                                   logo alone, on standard output: graphics mode M\n"
+    "                                   (0 PCL 150 dpi, 1 PCL 300 dpi, 2 8-pin, 3 24-pin\n"
+    "                                   360 dpi, 4 24-pin 180 dpi, 5 none), --ibm for\n"
+    "                                   the IBM Proprinter, P the width and height in\n"
+    "                                   percent (100 if not given)\n"
     "  --help                           this text\n"
     "\n"
     "Exit codes: 0 done, 1 check found problems, 2 usage error or unreadable folder.\n";
@@ -101,6 +110,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
             out << kHelp;
             return 0;
         }
+    if (!args.empty() && args[0] == "logo") return RunLogoCommand({args.begin() + 1, args.end()}, out, err);
     Command cmd;
     if (std::string problem = Parse(args, cmd); !problem.empty()) return UsageError(err, problem);
 

@@ -54,6 +54,7 @@ LogoLayout ComputeLogoLayout(const GraphicsModeInfo& mode, const PcxHeader& h, i
     l.targetWidth = static_cast<int32_t>(std::clamp<int64_t>(tw, 0, kMaxTargetWidth));
     l.bytesPerRow = l.targetWidth / 8;
     int64_t h0 = std::llround(sy * mode.fullHeight);
+    l.heightGiven = h0 > 0;
     int64_t th = h0 <= 0 ? 0 : RoundedRatio(h0 * l.ph, kFullHeightRows);
     l.targetHeight = static_cast<int32_t>(std::min<int64_t>(th, kMaxTargetHeight));
     l.stretch = l.targetWidth > l.pw;

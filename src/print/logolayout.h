@@ -33,7 +33,9 @@ struct LogoLayout {
     uint32_t horizontalStep = 0;  // kOneToOne when the row is copied
     uint32_t verticalStep = 0;    // kOneToOne when every row prints once
     uint8_t leftOffset = 0;       // L, character columns
-    bool printable() const { return bytesPerRow > 0 && targetHeight > 0; }
+    bool heightGiven = false;     // a positive y percentage
+    // Something to print: at least one byte per row and a positive height.
+    bool printable() const { return bytesPerRow > 0 && heightGiven; }
 };
 
 constexpr int32_t kMaxTargetWidth = 3600;
