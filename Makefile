@@ -5,8 +5,11 @@
 PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# cmake --build runs make below this one: no "Entering directory" line for
+# every folder it builds.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: deps program run test clean
+.PHONY: deps program run test bench clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -25,9 +28,18 @@ run: program
 	./zett/zett
 
 test: deps
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZETT_SANITIZE=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZETT_SANITIZE=ON -DZETT_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# Speed figures: an optimised build of its own with the benchmark programs,
+# then the driver prints each figure beside reading the card file with cat.
+bench: PACKAGES += libbenchmark-dev
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_SANITIZE=OFF \
+	  -DZETT_TESTS=OFF -DZETT_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	bash bench/run.sh build-bench
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-bench

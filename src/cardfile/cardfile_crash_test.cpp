@@ -292,11 +292,11 @@ void BusyWriter(int operations, const std::function<void()>& afterEach) {
 }
 
 TEST_F(CardFileCrashTest, ABusyWriterKilledAtRandomMomentsLeavesAConsistentCardFile) {
-    constexpr int kOperations = 40;
+    constexpr int kBusyOperations = 40;
     Restore();
     std::set<std::string> states{initialIndex};
     auto t0 = std::chrono::steady_clock::now();
-    BusyWriter(kOperations, [&] { states.insert(dir.read("ZETT.KI3")); });
+    BusyWriter(kBusyOperations, [&] { states.insert(dir.read("ZETT.KI3")); });
     const long runMicros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
 
@@ -308,7 +308,7 @@ TEST_F(CardFileCrashTest, ABusyWriterKilledAtRandomMomentsLeavesAConsistentCardF
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            BusyWriter(kOperations, [] {});
+            BusyWriter(kBusyOperations, [] {});
             _exit(0);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));

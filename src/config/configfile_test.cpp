@@ -62,7 +62,8 @@ TEST_F(ConfigTest, WrongSizeOrVersionStopsWithCodeTwo) {
     EXPECT_EXIT(LoadConfiguration(), ::testing::ExitedWithCode(2), "");
     EXPECT_EQ(dir->read("ZETT.CFG"), longer);
 
-    std::string wrongVersion = DefaultBytes() + "z";
+    std::string wrongVersion = DefaultBytes();
+    ASSERT_EQ(wrongVersion.size(), 1780u);
     wrongVersion[116] = 4;
     dir->write("ZETT.CFG", wrongVersion);
     EXPECT_EXIT(LoadConfiguration(), ::testing::ExitedWithCode(2), "");

@@ -19,6 +19,8 @@ constexpr uint16_t kRingEnd = 0x3E;
 constexpr uint16_t kColumns = 0x4A;
 constexpr uint16_t kRowsMinusOne = 0x84;
 constexpr int kIdleWaitMs = 500;
+// Events a terminal may hand over ahead of the program (a long paste).
+constexpr std::size_t kMaxPendingEvents = 4096;
 
 struct Machine {
     std::unique_ptr<Backend> backend;
@@ -42,15 +44,24 @@ void advance(uint16_t& offset) {
     if (offset >= kRingEnd) offset = kRingStart;
 }
 
+bool ringFull();
+
 // Hands the backend's events to the keyboard ring and the mouse driver.
 // Keys go in at once; mouse events one per call, so that the program can
 // draw the pointer between two of them, as it would in real time.
+// A terminal hands over a whole paste in one read, where a keyboard would
+// have produced the keys one after the other: keys that find the ring full
+// wait here and go in as the program reads, so none is lost. Only a paste
+// beyond kMaxPendingEvents is cut, as a keyboard buffer would drop it.
 // Returns true when any event arrived.
 bool deliver() {
     if (m.events.empty()) return false;
+    if (m.events.size() > kMaxPendingEvents) m.events.resize(kMaxPendingEvents);
     std::size_t i = 0;
     while (i < m.events.size()) {
-        const InputEvent e = m.events[i++];
+        const InputEvent e = m.events[i];
+        if (e.kind == InputEvent::Kind::Key && ringFull()) break;
+        ++i;
         m.bios[kShiftState] = static_cast<uint8_t>((m.bios[kShiftState] & 0xF0) | (e.shiftState & 0x0F));
         if (e.kind == InputEvent::Kind::Key) {
             keyboardInterrupt(e.keyWord);
@@ -60,7 +71,13 @@ bool deliver() {
         }
     }
     m.events.erase(m.events.begin(), m.events.begin() + static_cast<std::ptrdiff_t>(i));
-    return true;
+    return i > 0;
+}
+
+bool ringFull() {
+    uint16_t next = biosWord(kKbdTail);
+    advance(next);
+    return next == biosWord(kKbdHead);
 }
 
 bool ringHasKey() { return biosWord(kKbdHead) != biosWord(kKbdTail); }

@@ -81,7 +81,8 @@ int millisecondsUntil(Clock::time_point t) {
 
 class TerminalBackend : public Backend {
 public:
-    explicit TerminalBackend(SCREEN* screen);
+    // The ncurses screen is already set up and current.
+    TerminalBackend();
     void present(const ScreenView& view) override;
     void poll(std::vector<InputEvent>& events, int timeoutMs) override;
     void bell() override { beep(); }
@@ -101,7 +102,6 @@ private:
     void placeCursor();
     void drainInput();
 
-    SCREEN* screen_;
     TermKeyDecoder decoder_;
     std::vector<InputEvent> decoded_;
     Clock::time_point lastByte_{};
@@ -118,7 +118,7 @@ private:
 
 TerminalBackend* theTerminal = nullptr;
 
-TerminalBackend::TerminalBackend(SCREEN* screen) : screen_(screen) {
+TerminalBackend::TerminalBackend() {
     setUpModes();
     setUpColours();
     ::refresh();
@@ -368,7 +368,7 @@ bool startTerminalMachine() {
         return false;
     }
     set_term(screen);
-    auto backend = std::make_unique<TerminalBackend>(screen);
+    auto backend = std::make_unique<TerminalBackend>();
     theTerminal = backend.get();
     MachineConfig config;
     config.vga = false;

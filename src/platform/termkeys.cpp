@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 constexpr uint8_t kShift = 0x02, kCtrl = 0x04, kAlt = 0x08;
-constexpr char kEsc = '\x1b';
 // Longest escape sequence taken apart; anything longer is dropped unread.
 constexpr std::size_t kMaxSequence = 64;
 

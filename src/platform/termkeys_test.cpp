@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "casename.h"
+
 using platform::InputEvent;
 using platform::TermKeyDecoder;
 
@@ -55,6 +57,7 @@ struct KeyCase {
     std::string bytes;
     std::string expected;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -192,7 +195,7 @@ const KeyCase kKeyCases[] = {
     {"incomplete sequence dropped at the delay", "\x1b[1;5", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases));
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases), NameField());
 
 TEST(TermKeyDecoder, LoneEscWaitsForTheDelay) {
     TermKeyDecoder d;
@@ -229,6 +232,8 @@ struct MouseCase {
     std::string bytes;
     std::string expected;
 };
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
 class MouseTable : public ::testing::TestWithParam<MouseCase> {};
 
 TEST_P(MouseTable, DecodesSgrReports) {
@@ -254,7 +259,7 @@ const MouseCase kMouseCases[] = {
     {"X10 report", "\x1b[M\x20\x2a\x25\x1b[M\x23\x2a\x25", "[mouse 10,5 L- s00][mouse 10,5 -- s00]"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Mouse, MouseTable, ::testing::ValuesIn(kMouseCases));
+INSTANTIATE_TEST_SUITE_P(Mouse, MouseTable, ::testing::ValuesIn(kMouseCases), NameField());
 
 TEST(TermKeyDecoder, ButtonStateLastsAcrossFeeds) {
     TermKeyDecoder d;

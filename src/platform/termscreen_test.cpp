@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "casename.h"
+
 using platform::CellRun;
 using platform::CellStyle;
 using platform::ColourDepth;
@@ -20,11 +22,13 @@ TEST(TermColours, PcOrderBecomesAnsiOrder) {
 }
 
 struct StyleCase {
+    const char* name;
     uint8_t attribute;
     ColourDepth depth;
     int foreground, background, pair;
     bool bold, blink, reverse;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 class StyleTable : public ::testing::TestWithParam<StyleCase> {};
 
@@ -41,24 +45,24 @@ TEST_P(StyleTable, AttributeByteBecomesColours) {
 
 const StyleCase kStyles[] = {
     // Title line: white on blue.
-    {0x1F, ColourDepth::Sixteen, 15, 4, 4 * 16 + 15, false, false, false},
-    {0x1F, ColourDepth::Eight, 7, 4, 4 * 8 + 7, true, false, false},
+    {"title 16 colours", 0x1F, ColourDepth::Sixteen, 15, 4, 4 * 16 + 15, false, false, false},
+    {"title 8 colours bold", 0x1F, ColourDepth::Eight, 7, 4, 4 * 8 + 7, true, false, false},
     // Desktop: light grey background, black text.
-    {0x70, ColourDepth::Sixteen, 0, 7, 7 * 16, false, false, false},
+    {"desktop 16 colours", 0x70, ColourDepth::Sixteen, 0, 7, 7 * 16, false, false, false},
     // Yellow on cyan, red on brown.
-    {0x3E, ColourDepth::Sixteen, 11, 6, 6 * 16 + 11, false, false, false},
-    {0x64, ColourDepth::Eight, 1, 3, 3 * 8 + 1, false, false, false},
+    {"yellow on cyan", 0x3E, ColourDepth::Sixteen, 11, 6, 6 * 16 + 11, false, false, false},
+    {"red on brown 8 colours", 0x64, ColourDepth::Eight, 1, 3, 3 * 8 + 1, false, false, false},
     // Bit 7 blinks; the background keeps bits 4 to 6 only.
-    {0xF0, ColourDepth::Sixteen, 0, 7, 7 * 16, false, true, false},
-    {0x8C, ColourDepth::Eight, 1, 0, 1, true, true, false},
+    {"blink 16 colours", 0xF0, ColourDepth::Sixteen, 0, 7, 7 * 16, false, true, false},
+    {"blink 8 colours bright red", 0x8C, ColourDepth::Eight, 1, 0, 1, true, true, false},
     // Black on black stays black on black (pair 0).
-    {0x00, ColourDepth::Sixteen, 0, 0, 0, false, false, false},
+    {"black on black", 0x00, ColourDepth::Sixteen, 0, 0, 0, false, false, false},
     // Without colours: a light background is inverse.
-    {0x70, ColourDepth::Mono, 7, 0, 0, false, false, true},
-    {0x0F, ColourDepth::Mono, 7, 0, 0, true, false, false},
+    {"mono light background inverse", 0x70, ColourDepth::Mono, 7, 0, 0, false, false, true},
+    {"mono bright text bold", 0x0F, ColourDepth::Mono, 7, 0, 0, true, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Styles, StyleTable, ::testing::ValuesIn(kStyles));
+INSTANTIATE_TEST_SUITE_P(Styles, StyleTable, ::testing::ValuesIn(kStyles), NameField());
 
 TEST(TermColours, PairsStayInsideTheirTable) {
     for (ColourDepth d : {ColourDepth::Eight, ColourDepth::Sixteen}) {

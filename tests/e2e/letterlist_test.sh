@@ -3,24 +3,6 @@
 # form, F10 stores it, and the list, the card file and zettutil agree on it.
 . "$(dirname "$0")/lib.sh"
 
-# Waits, for helpers that an older lib.sh lacks.
-type wait_for_row >/dev/null 2>&1 || wait_for_row() {
-    local row=$1 regex=$2 seconds=${3:-10} i
-    for i in $(seq 1 $((seconds * 10))); do
-        screen_row "$row" | grep -qE -- "$regex" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-type wait_gone >/dev/null 2>&1 || wait_gone() {
-    local text=$1 seconds=${2:-10} i
-    for i in $(seq 1 $((seconds * 10))); do
-        screen | grep -qF -- "$text" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # The text of a list row inside the frame (columns 6 to 74), blanks trimmed
 # at the end.
 list_text() {

@@ -1,5 +1,13 @@
 # Helpers for the whole-program tests: a program folder made for the test
 # and the real binary in tmux, driven with send-keys, read with capture-pane.
+#
+# Keys are sent without a pause; a test then waits for what the key must
+# change on the screen (wait_for, wait_for_row, wait_gone, wait_until) or for
+# the end of the program (wait_exit). Each wait gives up after its time-out
+# (default 10 seconds, ZETT_E2E_TIMEOUT to change it) and then prints what it
+# waited for and the screen, so that the check around it fails readably.
+# To check that something did NOT happen, first wait for something that must
+# happen after it.
 set -u
 
 PROGRAM_SOURCE=${1:?program folder of the build}
@@ -12,9 +20,14 @@ esac
 WORK=$(mktemp -d /tmp/zett-e2e-XXXXXX)
 SOCKET="zett-e2e-$$"
 FAILURES=0
+TIMEOUT=${ZETT_E2E_TIMEOUT:-10}
+TMUX_STARTED=0
+ZETT_DIR=""
+# The character pointer the program draws on a terminal.
+POINTER="▓"
 
 cleanup() {
-    stop_tmux
+    [ "$TMUX_STARTED" = 1 ] && stop_tmux
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -30,14 +43,17 @@ make_folder() {
 }
 
 # Starts zett of folder $1 in a shell in tmux at the given size (default
-# 80 x 25); the shell records the exit code and the terminal modes after it.
+# 80 x 25). After the end the shell records the terminal modes and then the
+# exit code (written last and in one step, so that wait_exit sees both).
 start_zett() {
     local dir=$1 cols=${2:-80} rows=${3:-25}
+    ZETT_DIR=$dir
     rm -f "$dir/exit.code" "$dir/stty.after"
     stop_tmux
-    tmux -L "$SOCKET" -f /dev/null new-session -d -s t -x "$cols" -y "$rows" \
-        "cd '$dir' && ./zett; echo \$? > exit.code; stty -a > stty.after; exec sleep 600"
-    tmux -L "$SOCKET" set-option -g status off >/dev/null
+    TMUX_STARTED=1
+    tmux -L "$SOCKET" -f /dev/null start-server \; set-option -g status off \; \
+        new-session -d -s t -x "$cols" -y "$rows" \
+        "cd '$dir' && ./zett; code=\$?; stty -a > stty.after; echo \$code > exit.tmp; mv exit.tmp exit.code; exec sleep 600"
     tmux -L "$SOCKET" resize-window -t t -x "$cols" -y "$rows" 2>/dev/null
 }
 
@@ -48,14 +64,20 @@ stop_tmux() {
     tmux -L "$SOCKET" kill-server 2>/dev/null
     for i in $(seq 1 50); do
         tmux -L "$SOCKET" list-sessions >/dev/null 2>&1 || return 0
-        sleep 0.1
+        sleep 0.1  # poll interval
     done
 }
 
-keys() { tmux -L "$SOCKET" send-keys -t t "$@"; sleep 0.3; }
+keys() { tmux -L "$SOCKET" send-keys -t t "$@"; }
+# A mouse report as the terminal sends it: SGR, 1-based column and row.
+mouse_move() { tmux -L "$SOCKET" send-keys -t t -l $'\e[<35;'"$1;$2M"; }
 screen() { tmux -L "$SOCKET" capture-pane -t t -p; }
 screen_colours() { tmux -L "$SOCKET" capture-pane -t t -p -e; }
 screen_row() { screen | sed -n "${1}p"; }
+# The screen with the pointer blanked out (and, as capture-pane does, no
+# blanks at the ends of the rows), for comparing screens on which the
+# pointer may stand in different places.
+screen_without_pointer() { screen | sed "s/$POINTER/ /g; s/ *\$//"; }
 # The zett started by this test's pane (a child of the pane's shell).
 zett_pid() {
     local pane
@@ -63,25 +85,56 @@ zett_pid() {
     pgrep -P "$pane" -x zett
 }
 
-# Waits until the screen shows the text (up to 10 seconds).
-wait_for() {
-    local text=$1 i
-    for i in $(seq 1 100); do
-        screen | grep -qF -- "$text" && return 0
-        sleep 0.1
+# The text quoted for use inside an extended regular expression.
+regex_quote() { printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g'; }
+
+now_us() { local t=$EPOCHREALTIME; echo "${t/[.,]/}"; }
+# Seconds (a whole or a decimal number) in microseconds.
+to_us() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000000 }'; }
+
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; after
+# SECONDS it prints what it waited for and the screen and fails.
+wait_until() {
+    local secs=$1 deadline
+    shift
+    deadline=$(( $(now_us) + $(to_us "$secs") ))
+    until "$@"; do
+        if [ "$(now_us)" -ge "$deadline" ]; then
+            {
+                echo "     timed out after ${secs} s waiting for: $*"
+                echo "     --- screen:"
+                screen 2>/dev/null | sed 's/^/     |/'
+            } >&2
+            return 1
+        fi
+        sleep 0.05  # poll interval
     done
-    return 1
 }
 
-# Waits until zett of folder $1 has ended; prints its exit code.
+screen_has() { screen | grep -qF -- "$1"; }
+screen_lacks() { ! screen_has "$1"; }
+row_matches() { screen_row "$1" | grep -qE -- "$2"; }
+zett_ended() { [ -s "$ZETT_DIR/exit.code" ]; }
+
+# wait_for TEXT [SECONDS]: until the screen contains TEXT.
+wait_for() { wait_until "${2:-$TIMEOUT}" screen_has "$1"; }
+# wait_for_row N REGEX [SECONDS]: until row N (1-based) matches the extended
+# regular expression.
+wait_for_row() { wait_until "${3:-$TIMEOUT}" row_matches "$1" "$2"; }
+# wait_gone TEXT [SECONDS]: until the screen no longer contains TEXT.
+wait_gone() { wait_until "${2:-$TIMEOUT}" screen_lacks "$1"; }
+
+# wait_exit [SECONDS]: until the zett of the last start_zett has ended;
+# prints its exit code ("none" on a time-out). An older form passed the
+# program folder first; it is still accepted.
 wait_exit() {
-    local dir=$1 i
-    for i in $(seq 1 100); do
-        [ -s "$dir/exit.code" ] && { cat "$dir/exit.code"; return 0; }
-        sleep 0.1
-    done
-    echo "none"
-    return 1
+    if [ $# -gt 0 ] && [ -d "$1" ]; then ZETT_DIR=$1; shift; fi
+    if wait_until "${1:-$TIMEOUT}" zett_ended; then
+        cat "$ZETT_DIR/exit.code"
+    else
+        echo "none"
+        return 1
+    fi
 }
 
 check() {
@@ -91,7 +144,9 @@ check() {
 
 finish() {
     if [ "$FAILURES" -gt 0 ]; then
-        echo "$FAILURES check(s) failed"; echo "--- last screen:"; screen 2>/dev/null; exit 1
+        echo "$FAILURES check(s) failed"
+        if [ "$TMUX_STARTED" = 1 ]; then echo "--- last screen:"; screen 2>/dev/null; fi
+        exit 1
     fi
     echo "all checks passed"
 }

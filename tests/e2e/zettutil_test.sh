@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # zettutil, the companion command, on program folders whose card files are
-# made byte by byte: list, check, export, errors, speed, and that it writes
+# made byte by byte: list, check, export, errors, and that it writes
 # nothing and never touches the terminal.
 . "$(dirname "$0")/lib.sh"
 
@@ -114,17 +114,24 @@ check "check finds the broken index size (exit code 1)" [ "$CODE" = 1 ]
 check "... names it and counts it" bash -c 'grep -q "ZETT.KI3: 35 bytes" <<<"$1" && [ "$(tail -n1 <<<"$1")" = "4 cards, 1 problem" ]' _ "$OUT"
 
 # ---- 10,000 cards ----------------------------------------------------------------
+# How fast this goes is measured by `make bench`; here only what comes out.
 D=$(util_folder big)
 make_cards "$D" 10000
-elapsed() { local t0 t1; t0=$(date +%s%N); "$@" > /dev/null; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )); }
-# Generous bounds: the tests may run on an instrumented build on a busy machine.
-MS=$(elapsed "$D/zettutil" list); echo "     list of 10,000 cards: $MS ms"
-check "list of 10,000 cards within a second" [ "$MS" -lt 1000 ]
-MS=$(elapsed "$D/zettutil" export --format json); echo "     json export of 10,000 cards: $MS ms"
-check "json export of 10,000 cards within 2 seconds" [ "$MS" -lt 2000 ]
-MS=$(elapsed "$D/zettutil" export --format csv); echo "     csv export of 10,000 cards: $MS ms"
-check "csv export of 10,000 cards within 2 seconds" [ "$MS" -lt 2000 ]
 check "list shows all 10,000 cards" [ "$("$D/zettutil" list | wc -l)" = 10000 ]
 check "check of 10,000 cards" [ "$("$D/zettutil" check)" = "10000 cards, 0 problems" ]
+"$D/zettutil" export --format json > "$WORK/big.json"; CODE=$?
+check "json export of 10,000 cards" python3 - "$CODE" "$WORK/big.json" <<'EOF'
+import json, sys
+assert sys.argv[1] == "0", "exit code " + sys.argv[1]
+cards = json.load(open(sys.argv[2], encoding="utf-8"))
+assert [c["position"] for c in cards] == list(range(1, 10001))
+EOF
+"$D/zettutil" export --format csv > "$WORK/big.csv"; CODE=$?
+check "csv export of 10,000 cards" python3 - "$CODE" "$WORK/big.csv" <<'EOF'
+import csv, sys
+assert sys.argv[1] == "0", "exit code " + sys.argv[1]
+rows = list(csv.reader(open(sys.argv[2], encoding="utf-8", newline="")))
+assert [r[0] for r in rows[1:]] == [str(i) for i in range(1, 10001)]
+EOF
 
 finish

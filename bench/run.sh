@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build folder (default build-bench) and
+# prints its figures, then each case over a card file beside the Cat case of
+# the same card count: how many times longer it takes than reading the card
+# file with cat. Further arguments go to each program, e.g.
+#   bash bench/run.sh build-bench --benchmark_filter=list
+# Nothing here is asserted: the figures are for people to read.
+set -euo pipefail
+build=${1:-build-bench}
+shift || true
+out=$(mktemp -d /tmp/zett-bench-XXXXXX)
+trap 'rm -rf "$out"' EXIT
+
+found=0
+for program in "$build"/bench/*_bench; do
+    [ -x "$program" ] || continue
+    found=1
+    name=$(basename "$program")
+    echo "== $name"
+    "$program" --benchmark_out="$out/$name.json" --benchmark_out_format=json "$@"
+    echo
+done
+[ "$found" = 1 ] || { echo "no benchmark programs in $build/bench (configure with -DZETT_BENCH=ON)" >&2; exit 2; }
+
+python3 - "$out"/*.json <<'PY'
+import json, re, sys
+
+results = {}
+for path in sys.argv[1:]:
+    with open(path) as f:
+        for b in json.load(f)["benchmarks"]:
+            if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+                continue
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+            results[b["name"].replace("/real_time", "")] = b["real_time"] * scale
+
+def cards(name):
+    m = re.search(r"/cards:(\d+)", name)
+    return int(m.group(1)) if m else None
+
+yardstick = {cards(n): t for n, t in results.items() if n.startswith("Cat/") and cards(n)}
+rows = [(n, t) for n, t in results.items() if not n.startswith("Cat/") and cards(n) in yardstick]
+if not rows:
+    sys.exit(0)
+width = max(len(n) for n, _ in rows)
+print("Beside cat ZETT.KE3 ZETT.KI3 > /dev/null (wall-clock time):")
+print(f"{'case':<{width}}  {'time':>10}  {'cat':>10}  {'ratio':>7}")
+for n, t in sorted(rows, key=lambda r: (cards(r[0]), r[0])):
+    c = yardstick[cards(n)]
+    print(f"{n:<{width}}  {t:>7.1f} ms  {c:>7.1f} ms  {t / c:>6.1f}x")
+PY
