@@ -5,6 +5,7 @@
 #include "exec/runswapped.h"
 #include "platform/exitchain.h"
 #include "platform/machine.h"
+#include "print/pcxreader.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
@@ -56,6 +57,7 @@ void DrawDesktop() {
 
 void StartUp() {
     InitModules();
+    AllocateLogoBuffer();
     ClearScreen();
     LoadConfiguration();
     InitMouse();

@@ -1,6 +1,7 @@
 #include "app/zettutil.h"
 
 #include "app/zettprint.h"
+#include "app/zettutillogo.h"
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
 #include "app/commandline.h"
@@ -41,6 +42,13 @@ const char* const kHelp =
     "  fax [DIR] N                      the bytes of letter N's fax file; the fax\n"
     "                                   command line zett would run goes to standard\n"
     "                                   error, and nothing is run\n"
+    "  logo FILE --mode M [--ibm] --x P --y P\n"
+    "                                   the printer bytes of the PCX picture FILE as a\n"
+    "                                   logo alone, on standard output: graphics mode M\n"
+    "                                   (0 PCL 150 dpi, 1 PCL 300 dpi, 2 8-pin, 3 24-pin\n"
+    "                                   360 dpi, 4 24-pin 180 dpi, 5 none), --ibm for\n"
+    "                                   the IBM Proprinter, P the width and height in\n"
+    "                                   percent (100 if not given)\n"
     "  --help                           this text\n"
     "  --version                        the version\n"
     "\n"
@@ -168,6 +176,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
         out << "zettutil " << kZettVersion << '\n';
         return 0;
     }
+    if (!args.empty() && args[0] == "logo") return RunLogoCommand({args.begin() + 1, args.end()}, out, err);
     Command cmd;
     if (std::string problem = Parse(args, cmd); !problem.empty()) return UsageError(err, problem);
 

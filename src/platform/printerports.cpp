@@ -28,6 +28,7 @@ struct Port {
 // close their channels from their destructors.
 Port* const ports = new Port[kPrinterPorts];
 PrinterStatusHook statusHook;
+PrinterByteSink byteSink;
 std::function<int64_t()> clockHook;
 std::string deviceRoot;
 int deviceWaitMs = kDefaultDeviceWaitMs;
@@ -119,6 +120,10 @@ uint8_t printerService(int port, uint8_t byte) {
         uint8_t s = statusHook(port);
         if (s & TimeOut) return s;
     }
+    if (byteSink) {
+        byteSink(port, byte);
+        return NotBusy | Selected;
+    }
     Port& p = ports[port];
     endStaleJob(p);
     if (!beginJob(port)) return TimeOut | IoError;
@@ -152,6 +157,7 @@ void setPrinterPortDescriptor(int port, int fd) {
 }
 
 void setPrinterStatusHook(PrinterStatusHook hook) { statusHook = std::move(hook); }
+void setPrinterByteSink(PrinterByteSink sink) { byteSink = std::move(sink); }
 void setPrinterClock(std::function<int64_t()> clock) { clockHook = std::move(clock); }
 void setPrinterDeviceRoot(const std::string& root) { deviceRoot = root; }
 void setPrinterDeviceWaitMs(int ms) { deviceWaitMs = ms; }
@@ -160,6 +166,7 @@ void resetPrinterPorts() {
     endAllPrintJobs();
     for (int i = 0; i < kPrinterPorts; ++i) ports[i].descriptor = -1;
     statusHook = nullptr;
+    byteSink = nullptr;
     clockHook = nullptr;
     deviceRoot.clear();
     deviceWaitMs = kDefaultDeviceWaitMs;

@@ -83,6 +83,10 @@ void endAllPrintJobs();
 // the time-out bit set is returned instead of sending the byte.
 using PrinterStatusHook = std::function<uint8_t(int port)>;
 void setPrinterStatusHook(PrinterStatusHook hook);
+// A byte sink takes every BIOS byte in place of the port's destination
+// (no job is begun); companion commands and tests capture logo bytes so.
+using PrinterByteSink = std::function<void(int port, uint8_t byte)>;
+void setPrinterByteSink(PrinterByteSink sink);
 // The clock (milliseconds) that measures the gap between BIOS bytes.
 void setPrinterClock(std::function<int64_t()> clock);
 // A folder put in front of /dev/usb/lpN and /dev/lpN when looking for the

@@ -25,6 +25,7 @@
 #include "platform/printerports.h"
 #include "platform/programimage.h"
 #include "platform/standarderror.h"
+#include "print/pcxreader.h"
 #include "print/printer.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
@@ -81,6 +82,7 @@ bool TempProgramDir::exists(const std::string& name) const { return fs::exists(p
 
 void ResetProgramState() {
     ResetPrinter();
+    ResetLogoReader();
     platform::resetPrinterPorts();
     platform::resetIoResult();
     platform::resetExitChain();

@@ -1,0 +1,75 @@
+#include "app/zettutillogo.h"
+
+#include <charconv>
+
+#include "config/configfile.h"
+#include "platform/printerports.h"
+#include "print/logoprint.h"
+
+namespace {
+
+struct LogoArgs {
+    std::string file;
+    int mode = -1, x = 100, y = 100;
+    bool ibm = false;
+};
+
+bool ParseNumber(const std::string& text, int lo, int hi, int& v) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() && v >= lo && v <= hi;
+}
+
+// Empty when the arguments are fine, else the usage error.
+std::string Parse(const std::vector<std::string>& args, LogoArgs& a) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& s = args[i];
+        if (s == "--ibm") {
+            a.ibm = true;
+        } else if (s == "--mode" || s == "--x" || s == "--y") {
+            if (++i >= args.size()) return s + " needs a number";
+            bool ok = s == "--mode" ? ParseNumber(args[i], 0, 5, a.mode)
+                                    : ParseNumber(args[i], -32768, 32767, s == "--x" ? a.x : a.y);
+            if (!ok) return "bad value '" + args[i] + "' for " + s;
+        } else if (s.size() > 1 && s[0] == '-') {
+            return "unknown option '" + s + "'";
+        } else if (!a.file.empty()) {
+            return "more than one picture given";
+        } else {
+            a.file = s;
+        }
+    }
+    if (a.file.empty()) return "logo needs a picture file";
+    if (a.mode < 0) return "logo needs --mode 0 to 5";
+    return {};
+}
+
+}  // namespace
+
+int RunLogoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    LogoArgs a;
+    if (std::string problem = Parse(args, a); !problem.empty()) {
+        err << "zettutil: " << problem << " (see zettutil --help)\n";
+        return 2;
+    }
+    ConfigRecord = DefaultConfigRecord();
+    ConfigRecord.GraphicsMode = static_cast<uint8_t>(a.mode);
+    ConfigRecord.IbmVariant = a.ibm ? 1 : 0;
+    ConfigRecord.BiosPrinter = 0;
+    // The BIOS printer path goes to the output instead of a port.
+    std::string bytes;
+    platform::setPrinterByteSink([&bytes, &out](int, uint8_t b) {
+        bytes += static_cast<char>(b);
+        if (bytes.size() >= 65536) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            bytes.clear();
+        }
+    });
+    LogoPrint(a.file, static_cast<int16_t>(a.x), static_cast<int16_t>(a.y));
+    platform::setPrinterByteSink(nullptr);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        err << "zettutil: the output cannot be written\n";
+        return 2;
+    }
+    return 0;
+}

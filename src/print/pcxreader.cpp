@@ -1,0 +1,204 @@
+#include "print/pcxreader.h"
+
+#include <cstring>
+#include <memory>
+
+uint8_t ScanLine[kScanLineBytes];
+
+namespace {
+
+// The logo work buffer: taken once, kept for the whole run.
+std::unique_ptr<uint8_t[]> logoBuffer;
+
+constexpr uint32_t kPixelUnit = 1000;
+
+bool IsCount(uint8_t b) { return (b & 0xC0) == 0xC0; }
+
+// Decoded bytes one run byte stands for: 1 to 63, and 256 for C0h (the
+// count 0, taken one less as a byte).
+uint32_t RunLength(uint8_t countByte) {
+    uint32_t n = countByte & 0x3F;
+    return n == 0 ? 256 : n;
+}
+
+// Puts dots into ScanLine from byte 0, bit 7, up to its end.
+class DotWriter {
+public:
+    DotWriter() = default;
+    bool full() const { return dots_ >= kScanLineDots; }
+    void put(bool white) {
+        if (full()) return;
+        byte_ = static_cast<uint8_t>(byte_ << 1 | (white ? 1 : 0));
+        if ((++dots_ & 7) == 0) {
+            ScanLine[dots_ / 8 - 1] = byte_;
+            byte_ = 0;
+        }
+    }
+    // Stores a last incomplete byte with its missing bits white.
+    int finish() {
+        int have = dots_ & 7;
+        if (have != 0) ScanLine[dots_ / 8] = static_cast<uint8_t>(byte_ << (8 - have) | (0xFF >> have));
+        return dots_;
+    }
+
+private:
+    int dots_ = 0;
+    uint8_t byte_ = 0;
+};
+
+}  // namespace
+
+void AllocateLogoBuffer() {
+    if (!logoBuffer) logoBuffer = std::make_unique<uint8_t[]>(kLogoBufferBytes);
+}
+
+int16_t ReadPcxHeader(std::string_view name, PcxHeader& header) {
+    platform::ioResult();
+    std::memset(&header, 0, sizeof header);
+    platform::DosFile f(name);
+    f.resetReadOnly(1);
+    if (uint16_t r = platform::ioResult()) return static_cast<int16_t>(r);
+    f.blockRead(&header, sizeof header);
+    if (uint16_t r = platform::ioResult()) {
+        f.close();
+        platform::ioResult();
+        return static_cast<int16_t>(r);
+    }
+    f.close();
+    auto result = static_cast<int16_t>(platform::ioResult());
+    if (result == 0 && (header.version > 5 || header.encoding > 1)) result = -1;
+    return result;
+}
+
+bool LogoReader::openBody(std::string_view name, const PcxHeader& header) {
+    AllocateLogoBuffer();
+    platform::ioResult();
+    file_.assign(name);
+    file_.resetReadOnly(1);
+    if (platform::ioResult() != 0) return false;
+    int64_t size = file_.fileSize();
+    file_.seek(sizeof(PcxHeader));
+    if (platform::ioResult() != 0 || size <= static_cast<int64_t>(sizeof(PcxHeader))) {
+        close();
+        return false;
+    }
+    bytesPerLine_ = header.bytesPerLine.get();
+    fill_ = kLogoBufferBytes;
+    pos_ = kLogoBufferBytes;
+    atEnd_ = false;
+    runCount_ = 0;
+    runValue_ = 0;
+    return true;
+}
+
+void LogoReader::close() {
+    if (file_.isOpen()) file_.close();
+    platform::ioResult();
+}
+
+// The next byte of the body. At the end of the file the byte at the last
+// position is taken again.
+uint8_t LogoReader::takeByte() {
+    if (pos_ == fill_) {
+        if (!atEnd_) {
+            uint32_t got = 0;
+            file_.blockRead(logoBuffer.get(), fill_, &got);
+            platform::ioResult();
+            if (got == 0) {
+                atEnd_ = true;
+            } else {
+                if (got < fill_) fill_ = static_cast<uint16_t>(got);
+                pos_ = 1;
+            }
+        }
+    } else {
+        ++pos_;
+    }
+    return logoBuffer[pos_ - 1];
+}
+
+uint8_t LogoReader::decodeByte() {
+    if (runCount_ > 0) {
+        --runCount_;
+        return runValue_;
+    }
+    uint8_t b = takeByte();
+    if (IsCount(b)) {
+        runCount_ = static_cast<uint8_t>((b & 0x3F) - 1);
+        runValue_ = takeByte();
+        return runValue_;
+    }
+    runValue_ = b;
+    return b;
+}
+
+// Decodes n bytes and drops them, whole runs at a time.
+void LogoReader::skipBytes(uint32_t n) {
+    while (n > 0) {
+        if (runCount_ > 0) {
+            uint32_t k = n < runCount_ ? n : runCount_;
+            runCount_ = static_cast<uint8_t>(runCount_ - k);
+            n -= k;
+        } else if (atEnd_ && pos_ == fill_) {
+            skipAtEnd(n);
+            return;
+        } else {
+            decodeByte();
+            --n;
+        }
+    }
+}
+
+// Past the end of the file every byte taken is the same one, so the decoded
+// stream repeats a fixed group: jump over whole groups at once.
+void LogoReader::skipAtEnd(uint32_t n) {
+    uint8_t last = logoBuffer[pos_ - 1];
+    uint32_t group = IsCount(last) ? RunLength(last) : 1;
+    uint32_t partial = n % group;
+    runValue_ = last;
+    runCount_ = partial == 0 ? 0 : static_cast<uint8_t>(group - partial);
+}
+
+void LogoReader::skipRow() { skipBytes(bytesPerLine_); }
+
+int LogoReader::shrinkRow(uint32_t step) {
+    std::memset(ScanLine, 0, sizeof ScanLine);
+    DotWriter out;
+    uint32_t a = 0;
+    uint32_t i = 0;
+    for (; i < bytesPerLine_ && !out.full(); ++i) {
+        uint8_t b = decodeByte();
+        for (int bit = 7; bit >= 0; --bit) {
+            a += kPixelUnit;
+            if (a < step) {
+                out.put((b >> bit) & 1);
+            } else {
+                a -= step;
+            }
+        }
+    }
+    skipBytes(bytesPerLine_ - i);
+    return out.finish();
+}
+
+int LogoReader::stretchRow(uint32_t step) {
+    DotWriter out;
+    uint32_t a = 0;
+    uint32_t i = 0;
+    for (; i < bytesPerLine_ && !out.full(); ++i) {
+        uint8_t b = decodeByte();
+        for (int bit = 7; bit >= 0; --bit) {
+            bool white = (b >> bit) & 1;
+            a += kPixelUnit;
+            while (a > step && !out.full()) {
+                a -= step;
+                out.put(white);
+            }
+            out.put(white);
+        }
+    }
+    skipBytes(bytesPerLine_ - i);
+    return out.finish();
+}
+
+void ResetLogoReader() { std::memset(ScanLine, 0, sizeof ScanLine); }
