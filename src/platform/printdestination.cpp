@@ -132,8 +132,32 @@ bool PrintDestination::spawn(const std::string& command) {
     return true;
 }
 
+namespace {
+// Gathered BIOS bytes are handed on in blocks of this size.
+constexpr std::size_t kGatherBlock = 8192;
+}  // namespace
+
 PrintDestination::Result PrintDestination::write(const char* bytes, std::size_t n, int waitMs) {
     if (fd_ < 0) return Result::Failed;
+    if (Result r = flushGathered(); r != Result::Done) return r;
+    return writeNow(bytes, n, waitMs);
+}
+
+PrintDestination::Result PrintDestination::writeSoon(const char* bytes, std::size_t n, int waitMs) {
+    if (fd_ < 0) return Result::Failed;
+    if (device_) return writeDevice(bytes, n, waitMs);
+    gathered_.append(bytes, n);
+    return gathered_.size() >= kGatherBlock ? flushGathered() : Result::Done;
+}
+
+PrintDestination::Result PrintDestination::flushGathered() {
+    if (gathered_.empty()) return Result::Done;
+    Result r = writeNow(gathered_.data(), gathered_.size(), 0);
+    gathered_.clear();
+    return r;
+}
+
+PrintDestination::Result PrintDestination::writeNow(const char* bytes, std::size_t n, int waitMs) {
     if (device_) return writeDevice(bytes, n, waitMs);
     std::size_t done = 0;
     while (done < n) {
@@ -181,7 +205,11 @@ bool PrintDestination::reportsError() const {
 }
 
 void PrintDestination::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        flushGathered();
+        ::close(fd_);
+    }
+    gathered_.clear();
     fd_ = -1;
     if (child_ > 0) {
         int st;

@@ -32,6 +32,12 @@ public:
     // Writes all bytes. A device that takes nothing for waitMs gives Busy
     // (the bytes written before that stay written).
     Result write(const char* bytes, std::size_t n, int waitMs);
+    // Writes bytes that need not reach the destination at once (the BIOS
+    // path): for a file, a command or a descriptor they are gathered and
+    // handed on in blocks, before the next write() and at close(); a device
+    // gets them at once, so that its busy state is seen byte by byte. A
+    // failure of a gathered block is reported by the call that hands it on.
+    Result writeSoon(const char* bytes, std::size_t n, int waitMs);
     // True when a printer device reports an error state (fault, out of
     // paper, off line); false when it cannot tell.
     bool reportsError() const;
@@ -41,6 +47,10 @@ public:
 private:
     bool spawn(const std::string& command);
     Result writeDevice(const char* bytes, std::size_t n, int waitMs);
+    Result writeNow(const char* bytes, std::size_t n, int waitMs);
+    // Hands on what writeSoon gathered.
+    Result flushGathered();
+    std::string gathered_;
     int fd_ = -1;
     pid_t child_ = -1;
     bool device_ = false;

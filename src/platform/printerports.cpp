@@ -130,7 +130,7 @@ uint8_t printerService(int port, uint8_t byte) {
     p.lastByteMs = nowMs();
     if (p.destination.reportsError()) return TimeOut | IoError;
     char c = static_cast<char>(byte);
-    switch (p.destination.write(&c, 1, deviceWaitMs)) {
+    switch (p.destination.writeSoon(&c, 1, deviceWaitMs)) {
     case PrintDestination::Result::Done: return NotBusy | Selected;
     case PrintDestination::Result::Busy: return TimeOut | Selected;
     case PrintDestination::Result::Failed: break;
