@@ -87,6 +87,14 @@ TEST_F(RunSwappedTest, BatchIsFoundInTheCurrentDirectoryInAnyCase) {
     EXPECT_EQ(arguments(), std::vector<std::string>{"y"});
 }
 
+TEST_F(RunSwappedTest, ACommandTheShellCannotFindIsAFailedStart) {
+    // Nowhere: not in the current directory, not on PATH.
+    EXPECT_EQ(RunSwapped("NOSUCHBATCHFILE.BAT -Fx -P1", "DUMMY.SWP"), 2);
+    // A command that runs and fails for reasons of its own is not looked at.
+    dir->write("FAIL.BAT", "exit 3\n");
+    EXPECT_EQ(RunSwapped("FAIL.BAT", "DUMMY.SWP"), 0);
+}
+
 TEST_F(RunSwappedTest, LongCommandLineIsCutToFitTheTail) {
     // "/C " and the command together fill at most 126 characters.
     const std::string word(200, 'x');

@@ -75,7 +75,10 @@ int dosErrorOfSpawn(int err) {
     }
 }
 
-int spawnAndWait(const std::string& path, std::vector<std::string>& args) {
+// The exit code a POSIX shell gives for a command it cannot find.
+constexpr int kShellCommandNotFound = 127;
+
+int spawnAndWait(const std::string& path, std::vector<std::string>& args, bool shellRun) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -96,6 +99,9 @@ int spawnAndWait(const std::string& path, std::vector<std::string>& args) {
 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    // The shell's own "command not found": the program named in the line
+    // was not there, which the caller must learn, as a start that failed.
+    if (shellRun && WIFEXITED(status) && WEXITSTATUS(status) == kShellCommandNotFound) return 2;
     return 0;
 }
 
@@ -137,7 +143,8 @@ int executeProgram(std::string_view path, std::string_view commandTail) {
     } else {
         for (std::string& w : blankSeparatedWords(tail)) args.push_back(std::move(w));
     }
-    return spawnAndWait(program, args);
+    const bool shellRun = args.size() > 1 && args[1] == "-c";
+    return spawnAndWait(program, args, shellRun);
 }
 
 void divertBreakSignals() {

@@ -17,8 +17,9 @@ namespace platform {
 
 // Runs the program and waits for it to end. Returns 0 when it was started
 // (its exit code is not looked at), else the DOS error code: 2 file not
-// found (also for an empty path), 5 access denied, 8 not enough memory,
-// 11 invalid format.
+// found (also for an empty path, and for a /C line whose command the shell
+// could not find: its exit code 127), 5 access denied, 8 not enough
+// memory, 11 invalid format.
 int executeProgram(std::string_view path, std::string_view commandTail);
 
 // Where a batch file that the current directory lacks is looked for next,
