@@ -128,7 +128,9 @@ TEST_F(PrinterPortsTest, BiosBytesFormAJobUntilEndedOrAfterAPause) {
     printerService(2, 'd');  // just within the pause: the same job
     now += kPrintJobGapMs + 1;
     printerService(2, 'e');  // after the pause: a new job
-    EXPECT_EQ(dir.read("jobs"), Jobs({"ab", "cd"}));
+    // The first two jobs are complete; the third one's command may already
+    // have begun its output.
+    EXPECT_EQ(dir.read("jobs").substr(0, Jobs({"ab", "cd"}).size()), Jobs({"ab", "cd"}));
     endAllPrintJobs();
     EXPECT_EQ(dir.read("jobs"), Jobs({"ab", "cd", "e"}));
 }
