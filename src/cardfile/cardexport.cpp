@@ -1,11 +1,13 @@
 #include "cardfile/cardexport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -64,10 +66,31 @@ std::string_view Text(const PString<N>& s) {
     return {s.data, std::min<std::size_t>(s.len, s.capacity)};
 }
 
-// A date that is no day number of the calendar (a damaged card) shows as no date.
-std::string DateField(int32_t n) {
-    if (n < 0 || n > DayNumberOf(31, 12, 3999)) n = BadDate;
-    return FormatDate("DD.mm.YYYY", n);
+std::string DateField(int32_t n) { return ExportDate(n); }
+
+// Runs fn(begin, end, part) over [0, count) cut into parts, on several
+// threads; returns the parts' texts in order.
+template <typename Fn>
+std::vector<std::string> InParts(std::size_t count, Fn&& fn) {
+    constexpr std::size_t kMinPart = 4096;
+    std::size_t threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::size_t partCount = std::max<std::size_t>(1, std::min(threads, count / kMinPart));
+    std::vector<std::string> parts(partCount);
+    std::vector<std::thread> helpers;
+    for (std::size_t p = 0; p < partCount; ++p) {
+        std::size_t begin = count * p / partCount, end = count * (p + 1) / partCount;
+        if (p + 1 == partCount) fn(begin, end, parts[p]);
+        else helpers.emplace_back([&fn, &parts, begin, end, p] { fn(begin, end, parts[p]); });
+    }
+    for (std::thread& t : helpers) t.join();
+    return parts;
+}
+
+void WarnLeftOut(const CardReader& reader, std::ostream& warnings) {
+    const std::vector<IndexEntry>& entries = reader.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (int32_t n = entries[i].recordNumber.get(); !reader.holds(n))
+            warnings << "zettutil: card " << i + 1 << ": record " << n << " cannot be read, left out\n";
 }
 
 // The text lines without trailing blanks, trailing empty lines left out.
@@ -156,37 +179,76 @@ uint16_t WriteCards(CardReader& reader, uint32_t bytes, std::string buffer, std:
     });
     if (r) return r;
     const std::vector<IndexEntry>& entries = reader.entries();
-    bool first = true;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        int32_t n = entries[i].recordNumber.get();
-        if (!reader.holds(n)) {
-            warnings << "zettutil: card " << i + 1 << ": record " << n << " cannot be read, left out\n";
-            continue;
-        }
-        open(buffer, static_cast<int>(i + 1), first);
-        first = false;
-        buffer += texts[n];
-        if (buffer.size() >= 1 << 16) {
-            out << buffer;
-            buffer.clear();
-        }
-    }
+    std::size_t firstShown = 0;
+    while (firstShown < entries.size() && !reader.holds(entries[firstShown].recordNumber.get())) ++firstShown;
+    std::vector<std::string> parts =
+        InParts(entries.size(), [&](std::size_t begin, std::size_t end, std::string& part) {
+            for (std::size_t i = begin; i < end; ++i) {
+                int32_t n = entries[i].recordNumber.get();
+                if (!reader.holds(n)) continue;
+                open(part, static_cast<int>(i + 1), i == firstShown);
+                part += texts[n];
+            }
+        });
+    WarnLeftOut(reader, warnings);
     out << buffer;
+    for (const std::string& part : parts) out << part;
     return 0;
 }
 
 }  // namespace
 
+std::string ExportDate(int32_t n) {
+    static const DayNumber lastDay = DayNumberOf(31, 12, 3999);
+    if (n < 0 || n > lastDay) return "  .  .    ";
+    CalendarDate d = DateOf(n);
+    char text[11] = {static_cast<char>(d.day >= 10 ? '0' + d.day / 10 : ' '),
+                     static_cast<char>('0' + d.day % 10),
+                     '.',
+                     static_cast<char>('0' + d.month / 10),
+                     static_cast<char>('0' + d.month % 10),
+                     '.',
+                     static_cast<char>('0' + d.year / 1000),
+                     static_cast<char>('0' + d.year / 100 % 10),
+                     static_cast<char>('0' + d.year / 10 % 10),
+                     static_cast<char>('0' + d.year % 10),
+                     0};
+    return text;
+}
+
 uint16_t WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warnings) {
-    constexpr uint32_t kHead = offsetof(LetterRecord, recipient) + sizeof(PString<50>);
-    return WriteCards(
-        reader, kHead, {}, out, warnings,
-        [](const LetterRecord& r, std::string& text) {
-            text = ' ' + DateField(r.date.get()) + "  ";
-            AppendText(text, Text(r.recipient), CharTable(Quoting::None));
-            text += '\n';
-        },
-        [](std::string& buffer, int position, bool) { buffer += std::to_string(position); });
+    // Only the date and the recipient of each record are read; the lines
+    // are made in index order from these heads.
+    struct Head {
+        Le32 date;
+        PString<50> recipient;
+    };
+    static_assert(sizeof(Head) == offsetof(LetterRecord, recipient) + sizeof(PString<50>));
+    std::vector<Head> heads(static_cast<std::size_t>(reader.dataRecords()));
+    uint16_t r = reader.scanRecords(sizeof(Head),
+                                    [&](int32_t n, const uint8_t* raw) { std::memcpy(&heads[n], raw, sizeof(Head)); });
+    if (r) return r;
+    const auto& table = CharTable(Quoting::None);
+    const std::vector<IndexEntry>& entries = reader.entries();
+    // The lines are made in parts of the index on several threads, then
+    // written in order.
+    std::vector<std::string> parts =
+        InParts(entries.size(), [&](std::size_t begin, std::size_t end, std::string& part) {
+            part.reserve((end - begin) * 40);
+            for (std::size_t i = begin; i < end; ++i) {
+                int32_t n = entries[i].recordNumber.get();
+                if (!reader.holds(n)) continue;
+                part += std::to_string(i + 1);
+                part += ' ';
+                part += ExportDate(heads[n].date.get());
+                part += "  ";
+                AppendText(part, Text(heads[n].recipient), table);
+                part += '\n';
+            }
+        });
+    WarnLeftOut(reader, warnings);
+    for (const std::string& part : parts) out << part;
+    return 0;
 }
 
 uint16_t WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& out, std::ostream& warnings) {
@@ -198,14 +260,14 @@ uint16_t WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& 
                 buffer += std::to_string(position);
                 buffer += ',';
             });
-    bool any = false;
+    bool any = std::any_of(reader.entries().begin(), reader.entries().end(),
+                           [&](const IndexEntry& e) { return reader.holds(e.recordNumber.get()); });
     uint16_t r = WriteCards(
         reader, sizeof(LetterRecord), "[", out, warnings,
         [](const LetterRecord& rec, std::string& text) { AppendJsonCard(text, rec); },
-        [&](std::string& buffer, int position, bool first) {
+        [](std::string& buffer, int position, bool first) {
             buffer += first ? "\n  {\"position\": " : ",\n  {\"position\": ";
             buffer += std::to_string(position);
-            any = true;
         });
     if (r) return r;
     out << (any ? "\n]\n" : "]\n");

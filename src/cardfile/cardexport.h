@@ -7,10 +7,16 @@
 #pragma once
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "cardfile/cardreader.h"
 
 enum class ExportFormat { Json, Csv };
+
+// A card's date as list and export write it: DD.mm.YYYY with the day
+// padded by a blank (" 7.04.1994"); a number that is no day of the
+// calendar (a damaged card) gives the blank date "  .  .    ".
+std::string ExportDate(int32_t dayNumber);
 
 // "position date  recipient": the 1-based position, a blank, the date as
 // DD.mm.YYYY, two blanks, the recipient.

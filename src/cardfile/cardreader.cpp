@@ -106,17 +106,23 @@ uint16_t CardReader::scan(const std::vector<uint8_t>& wanted, uint32_t bytes, co
     if (units == 0) return 0;
     std::atomic<int64_t> next{0};
     std::atomic<uint16_t> failure{0};
-    auto work = [&] {
+    auto fail = [&](uint16_t r) {
+        uint16_t none = 0;
+        if (r) failure.compare_exchange_strong(none, r);
+    };
+    auto work = [&](const platform::ReadOnlyFile& data) {
         std::vector<uint8_t> buffer(static_cast<std::size_t>(bytes < kRecordSize ? bytes : unit * kRecordSize));
-        for (int64_t u; failure.load() == 0 && (u = next.fetch_add(1)) < units;) {
-            uint16_t r = ReadUnit(data_, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, fn);
-            uint16_t none = 0;
-            if (r) failure.compare_exchange_strong(none, r);
-        }
+        for (int64_t u; failure.load() == 0 && (u = next.fetch_add(1)) < units;)
+            fail(ReadUnit(data, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, fn));
     };
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < ThreadCount(units); ++i) helpers.emplace_back(work);
-    work();
+    for (unsigned i = 1; i < ThreadCount(units); ++i)
+        helpers.emplace_back([&] {
+            platform::ReadOnlyFile own;
+            if (uint16_t r = data_.openAgain(own)) return fail(r);
+            work(own);
+        });
+    work(data_);
     for (std::thread& t : helpers) t.join();
     return failure.load();
 }

@@ -104,3 +104,14 @@ TEST_F(CardReaderTest, AFifoInPlaceOfTheCardFileIsRefusedNotWaitedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExportDate, IsTheDatePictureDDmmYYYYForEveryDay) {
+    for (DayNumber n = -2; n <= DayNumberOf(31, 12, 3999) + 2; ++n) {
+        DayNumber shown = n < 0 || n > DayNumberOf(31, 12, 3999) ? BadDate : n;
+        ASSERT_EQ(ExportDate(n), FormatDate("DD.mm.YYYY", shown)) << n;
+    }
+}
+
+}  // namespace

@@ -13,9 +13,21 @@ namespace platform {
 
 ReadOnlyFile::~ReadOnlyFile() { close(); }
 
-uint16_t ReadOnlyFile::open(std::string_view name) {
+uint16_t ReadOnlyFile::open(std::string_view name) { return openPath(nativePath(name)); }
+
+uint16_t ReadOnlyFile::openAgain(ReadOnlyFile& other) const {
+    if (fd_ < 0) return 103;
+    if (uint16_t r = other.openPath(path_)) return r;
+    if (other.device_ != device_ || other.inode_ != inode_) {
+        other.close();
+        return 5;
+    }
+    other.size_ = size_;
+    return 0;
+}
+
+uint16_t ReadOnlyFile::openPath(const std::string& path) {
     close();
-    const std::string path = nativePath(name);
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return dosErrorFromErrno(errno, false);
@@ -26,6 +38,9 @@ uint16_t ReadOnlyFile::open(std::string_view name) {
     }
     fd_ = fd;
     size_ = st.st_size;
+    path_ = path;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     return 0;
 }
 
