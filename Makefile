@@ -3,7 +3,8 @@
 
 # efax: efix and fax, which the example fax batch BITFAX.BAT drives.
 # netpbm: ppmtopcx makes test pictures; pbmtolj is the logo speed yardstick.
-PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax netpbm
+# nlohmann-json3-dev: the JSON parser of zettutil import.
+PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax netpbm nlohmann-json3-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # cmake --build runs make below this one: no "Entering directory" line for

@@ -32,7 +32,8 @@ for path in sys.argv[1:]:
             if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
                 continue
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-            results[b["name"].replace("/real_time", "").replace("/manual_time", "")] = b["real_time"] * scale
+            name = re.sub(r"/iterations:\d+", "", b["name"]).replace("/real_time", "").replace("/manual_time", "")
+            results[name] = b["real_time"] * scale
 
 def cards(name):
     m = re.search(r"/cards:(\d+)", name)
@@ -40,14 +41,40 @@ def cards(name):
 
 yardstick = {cards(n): t for n, t in results.items() if n.startswith("Cat/") and cards(n)}
 rows = [(n, t) for n, t in results.items() if not n.startswith("Cat/") and cards(n) in yardstick]
-if not rows:
-    sys.exit(0)
-width = max(len(n) for n, _ in rows)
+width = max([len(n) for n, _ in rows] + [4])
 print("Beside cat ZETT.KE3 ZETT.KI3 > /dev/null (wall-clock time):")
 print(f"{'case':<{width}}  {'time':>10}  {'cat':>10}  {'ratio':>7}")
 for n, t in sorted(rows, key=lambda r: (cards(r[0]), r[0])):
     c = yardstick[cards(n)]
     print(f"{n:<{width}}  {t:>7.1f} ms  {c:>7.1f} ms  {t / c:>6.1f}x")
+
+# Every figure that has a goal, beside it: (case, yardstick or None, goal,
+# "x" for a ratio to the yardstick or "ms" for a time).
+goals = [
+    ("Zettutil/list/cards:100000", "Cat/cards:100000", 0.5, "x"),
+    ("Zettutil/check/cards:100000", "Cat/cards:100000", 1.0, "x"),
+    ("Zettutil/export_json/cards:100000", "Cat/cards:100000", 1.5, "x"),
+    ("StoreOneCard/entries:100000", "CopySyncRenameIndex/entries:100000", 2.0, "x"),
+    ("ImportOneCard/entries:100000", "CopySyncRenameIndex/entries:100000", 2.0, "x"),
+    ("ListEnd/cards:100000", None, 20.0, "ms"),
+    ("ListPgUp/cards:100000", None, 20.0, "ms"),
+    ("SearchFindingTheLastCard/cards:100000", "Cat/cards:100000", 2.0, "x"),
+    ("LogoPrintPcl300", "PbmToLjPackbits", None, "x"),
+]
+print()
+print("Figures beside their goals:")
+print(f"{'case':<40}  {'figure':>10}  {'goal':>8}  met")
+for name, base, goal, unit in goals:
+    if name not in results or (base and base not in results):
+        print(f"{name:<40}  {'(not run)':>10}")
+        continue
+    value = results[name] / results[base] if base else results[name]
+    shown = f"{value:.2f}x" if unit == "x" else f"{value:.2f} ms"
+    goal_text = "-" if goal is None else (f"<= {goal:g}x" if unit == "x" else f"< {goal:g} ms")
+    met = "" if goal is None else ("yes" if value <= goal else "NO")
+    print(f"{name:<40}  {shown:>10}  {goal_text:>8}  {met}")
+print("(the logo at 300 dpi beside pbmtolj -packbits on the same picture; its goal is a few tens of ms:"
+      f" {results.get('LogoPrintPcl300', float('nan')):.1f} ms)")
 PY
 
 echo

@@ -4,6 +4,7 @@
 #include "config/configfile.h"
 #include "exec/runswapped.h"
 #include "platform/exitchain.h"
+#include "platform/folderlock.h"
 #include "platform/machine.h"
 #include "print/pcxreader.h"
 #include "tui/keyboard.h"
@@ -20,6 +21,7 @@ static_assert(std::char_traits<char>::length(
 namespace {
 
 platform::ExitHandler previousExit = nullptr;
+platform::FolderLock cardFileLock;
 
 void ProgramExitHandler() {
     ShutDownMouse();
@@ -54,6 +56,14 @@ void DrawDesktop() {
 }
 
 }  // namespace
+
+int ClaimCardFile(const std::string& folder, std::ostream& err) {
+    if (cardFileLock.acquire(folder) != platform::FolderLockState::Busy) return 0;
+    err << "zett: Die Kartei in " << folder << " ist schon in Gebrauch: Zettelfix l\u00e4uft dort bereits.\n";
+    return 2;
+}
+
+void ReleaseCardFile() { cardFileLock.release(); }
 
 void StartUp() {
     InitModules();

@@ -1,5 +1,17 @@
 // Start-up and shut-down of the program.
 #pragma once
+#include <ostream>
+#include <string>
+
+// Takes the lock of the program folder's card file for as long as the
+// program runs, before the terminal is taken: a second zett on the same
+// folder would replace the index with what it read before the first one
+// stored. Returns 0, or 2 after one German line on err when another program
+// holds the lock. A folder that cannot be locked at all (a file system
+// without locks) does not stop the program.
+int ClaimCardFile(const std::string& folder, std::ostream& err);
+// Gives the lock back (for tests).
+void ReleaseCardFile();
 
 // Brings the modules up, loads the configuration, draws the title line and
 // the empty desktop. Ends the process with exit code 2 when the

@@ -1,7 +1,10 @@
 #include "app/zettutil.h"
 
+#include <iostream>
+
 #include "app/zettprint.h"
 #include "app/zettutillogo.h"
+#include "app/zettutilimport.h"
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
 #include "app/commandline.h"
@@ -21,8 +24,8 @@ const char* const kHelp =
     "Reads the card file (ZETT.KE3 and its index ZETT.KI3) of a Zettelfix program\n"
     "folder. DIR is the program folder; without it, the one zett uses: the folder\n"
     "named by ZETT_DIR, else zettutil's own folder when a ZETT.MSG is there, else\n"
-    "$XDG_DATA_HOME/zett/ (~/.local/share/zett/). Nothing is ever written into\n"
-    "it. All output is UTF-8, except the bytes of print and fax.\n"
+    "$XDG_DATA_HOME/zett/ (~/.local/share/zett/). Only import writes into it.\n"
+    "All output is UTF-8, except the bytes of print and fax.\n"
     "\n"
     "Commands:\n"
     "  list [DIR]                       one line per card in list order: position,\n"
@@ -30,6 +33,9 @@ const char* const kHelp =
     "  check [DIR]                      one line per problem found in the two files,\n"
     "                                   then a line \"N cards, M problems\"\n"
     "  export [DIR] --format json|csv   every card with all its fields and text lines\n"
+    "  import [DIR] --format json FILE  adds the cards of FILE (- for standard input),\n"
+    "                                   JSON as export writes it, all or none; refused\n"
+    "                                   while zett runs on the folder\n"
     "  print [DIR] N [--logo FILE [--scale P]]\n"
     "                                   the exact bytes the printer gets for letter N\n"
     "                                   (numbered as list shows them): the printer's\n"
@@ -55,7 +61,8 @@ const char* const kHelp =
     "print and fax write raw code page 437 bytes: redirect them to a file or a\n"
     "printer, e.g. zettutil print 3 > /dev/usb/lp0\n"
     "\n"
-    "Exit codes: 0 done, 1 check found problems, 2 usage error or unreadable folder.\n";
+    "Exit codes: 0 done, 1 check found problems or import found faulty cards,\n"
+    "2 usage error, unreadable folder, or the card file in use.\n";
 
 struct Command {
     std::string name, folder;
@@ -177,6 +184,8 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
         return 0;
     }
     if (!args.empty() && args[0] == "logo") return RunLogoCommand({args.begin() + 1, args.end()}, out, err);
+    if (!args.empty() && args[0] == "import")
+        return RunImportCommand({args.begin() + 1, args.end()}, std::cin, out, err);
     Command cmd;
     if (std::string problem = Parse(args, cmd); !problem.empty()) return UsageError(err, problem);
 
@@ -201,17 +210,22 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     int code = 0;
+    uint16_t readError = 0;
     if (cmd.name == "list") {
-        WriteCardList(reader, out, err);
+        readError = WriteCardList(reader, out, err);
     } else if (cmd.name == "export") {
-        WriteCardExport(reader, cmd.format, out, err);
-    } else {
-        CardCheck check = CheckCardFile(reader);
+        readError = WriteCardExport(reader, cmd.format, out, err);
+    } else if (CardCheck check = CheckCardFile(reader); (readError = check.readError) == 0) {
         for (const std::string& p : check.problems) out << p << '\n';
         std::size_t problems = check.problems.size();
         out << check.cards << (check.cards == 1 ? " card, " : " cards, ") << problems
             << (problems == 1 ? " problem\n" : " problems\n");
         code = check.problems.empty() ? 0 : 1;
+    }
+    if (readError) {
+        err << "zettutil: ZETT.KE3 in " << folder << " cannot be read whole ("
+            << (readError == 100 ? "it shrank while it was read" : IoErrorTextEnglish(readError)) << ")\n";
+        return 2;
     }
     // A full disk or a closed pipe must not pass for a complete listing.
     if (!out.flush()) {

@@ -1,5 +1,8 @@
 #include "cardfile/cardcheck.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "util/dates.h"
@@ -7,6 +10,24 @@
 namespace {
 
 const DayNumber kLastDay = DayNumberOf(31, 12, 3999);
+constexpr int kStringFields = 5 + kLetterLines + 2;
+
+// What the check needs of one record: its date, its kind and the length
+// byte of every string, in the order ForEachStringField visits them.
+struct RecordFacts {
+    int32_t date = 0;
+    uint8_t kind = 0;
+    std::array<uint8_t, kStringFields> lengths{};
+};
+
+RecordFacts FactsOf(const LetterRecord& r) {
+    RecordFacts f;
+    f.date = r.date.get();
+    f.kind = r.kind;
+    int i = 0;
+    ForEachStringField(r, [&](const char*, const auto& field) { f.lengths[i++] = field.len; });
+    return f;
+}
 
 std::string DateText(int32_t n) {
     if (n < 0 || n > kLastDay) return std::to_string(n);
@@ -26,24 +47,35 @@ void CheckSizes(const CardReader& reader, CardCheck& check) {
         check.problems.push_back("ZETT.KE3 is missing (zett starts an empty card file)");
 }
 
-void CheckRecord(const std::string& card, const IndexEntry& entry, const LetterRecord& r, CardCheck& check) {
-    int32_t date = r.date.get();
-    if (date != entry.dateKey.get())
+void CheckKey(const std::string& card, const IndexEntry& entry, const RecordFacts& r, CardCheck& check) {
+    if (r.date != entry.dateKey.get())
         check.problems.push_back(card + ": date key " + DateText(entry.dateKey.get()) +
-                                 " differs from the card's date " + DateText(date));
-    if (date < 0 || date > kLastDay)
-        check.problems.push_back(card + ": date " + std::to_string(date) + " is no valid day number");
+                                 " differs from the card's date " + DateText(r.date));
+}
+
+void CheckFields(const std::string& card, const RecordFacts& r, CardCheck& check) {
+    if (r.date < 0 || r.date > kLastDay)
+        check.problems.push_back(card + ": date " + std::to_string(r.date) + " is no valid day number");
     if (r.kind < 1 || r.kind > 6)
         check.problems.push_back(card + ": kind " + std::to_string(r.kind) + " is outside 1 to 6");
-    int line = 0;
-    ForEachStringField(r, [&](const char* name, const auto& field) {
+    static const LetterRecord shape{};
+    int i = 0, line = 0;
+    ForEachStringField(shape, [&](const char* name, const auto& field) {
         bool isLine = std::string_view(name) == "line";
         if (isLine) ++line;
-        if (!field.damaged()) return;
+        uint8_t len = r.lengths[i++];
+        if (len <= field.capacity) return;
         std::string what = isLine ? "line " + std::to_string(line) : name;
-        check.problems.push_back(card + ": " + what + " has length " + std::to_string(field.len) + ", above " +
+        check.problems.push_back(card + ": " + what + " has length " + std::to_string(len) + ", above " +
                                  std::to_string(field.capacity));
     });
+}
+
+void CheckOrder(const std::vector<IndexEntry>& entries, std::size_t i, const std::string& card, CardCheck& check) {
+    if (i == 0 || entries[i].dateKey.get() >= entries[i - 1].dateKey.get()) return;
+    check.problems.push_back(card + ": date key " + DateText(entries[i].dateKey.get()) +
+                             " is earlier than that of card " + std::to_string(i) + " (" +
+                             DateText(entries[i - 1].dateKey.get()) + "): the index is not sorted");
 }
 
 }  // namespace
@@ -53,25 +85,34 @@ CardCheck CheckCardFile(CardReader& reader) {
     CheckSizes(reader, check);
     const std::vector<IndexEntry>& entries = reader.entries();
     check.cards = static_cast<int>(entries.size());
-    LetterRecord record;
+    std::vector<RecordFacts> facts(static_cast<std::size_t>(reader.dataRecords()));
+    check.readError = reader.scanRecords(sizeof(LetterRecord), [&](int32_t n, const uint8_t* bytes) {
+        LetterRecord r;
+        std::memcpy(&r, bytes, sizeof r);
+        facts[n] = FactsOf(r);
+    });
+    if (check.readError) return check;
+    // The first card naming each record: a second entry for the same record
+    // shows one letter twice, and removing one of them removes both.
+    std::vector<int> firstCard(facts.size(), 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IndexEntry& e = entries[i];
         std::string card = "card " + std::to_string(i + 1);
-        if (i > 0 && e.dateKey.get() < entries[i - 1].dateKey.get())
-            check.problems.push_back(card + ": date key " + DateText(e.dateKey.get()) +
-                                     " is earlier than that of card " + std::to_string(i) + " (" +
-                                     DateText(entries[i - 1].dateKey.get()) + "): the index is not sorted");
+        CheckOrder(entries, i, card, check);
         int32_t n = e.recordNumber.get();
-        if (n < 0 || n >= reader.dataRecords()) {
+        if (!reader.holds(n)) {
             check.problems.push_back(card + ": record " + std::to_string(n) + " lies outside ZETT.KE3 (" +
                                      std::to_string(reader.dataRecords()) + " whole records)");
             continue;
         }
-        if (!reader.readRecord(n, record)) {
-            check.problems.push_back(card + ": record " + std::to_string(n) + " cannot be read");
+        CheckKey(card, e, facts[n], check);
+        if (int first = firstCard[n]) {
+            check.problems.push_back(card + ": record " + std::to_string(n) + " is named by card " +
+                                     std::to_string(first) + " too");
             continue;
         }
-        CheckRecord(card, e, record, check);
+        firstCard[n] = static_cast<int>(i + 1);
+        CheckFields(card, facts[n], check);
     }
     return check;
 }

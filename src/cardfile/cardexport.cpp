@@ -1,111 +1,108 @@
 #include "cardfile/cardexport.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
-#include "util/dates.h"
 #include "platform/cp437.h"
+#include "util/dates.h"
 
 namespace {
 
-// UTF-8 of every code page 437 character, looked up once: exports convert
-// hundreds of thousands of short fields.
-const std::array<std::string, 256>& Utf8Table() {
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> t;
-        for (int c = 0; c < 256; ++c) t[c] = platform::cp437ToUtf8(std::string(1, static_cast<char>(c)));
-        return t;
-    }();
-    return table;
-}
+enum class Quoting { None, Json, Csv };
 
-void AppendUtf8(std::string& out, std::string_view cp437) {
-    const auto& table = Utf8Table();
-    for (char c : cp437) out += table[static_cast<unsigned char>(c)];
-}
-
-std::string Utf8(std::string_view cp437) {
+std::string Quoted(std::string_view utf8, Quoting q) {
     std::string out;
-    AppendUtf8(out, cp437);
+    for (char ch : utf8) {
+        auto c = static_cast<unsigned char>(ch);
+        if (q == Quoting::Csv && c == '"') out += "\"\"";
+        else if (q != Quoting::Json) out += ch;
+        else if (c == '"') out += "\\\"";
+        else if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
     return out;
 }
 
-// A date that is no day number of the calendar (a damaged card) shows as no date.
-std::string DateField(const LetterRecord& r) {
-    int32_t n = r.date.get();
-    if (n < 0 || n > DayNumberOf(31, 12, 3999)) n = BadDate;
-    return FormatDate("DD.mm.YYYY", n);
+// The UTF-8 of every code page 437 character, quoted for its output,
+// looked up once: exports convert millions of characters.
+const std::array<std::string, 256>& CharTable(Quoting q) {
+    static const auto make = [](Quoting quoting) {
+        std::array<std::string, 256> t;
+        for (int c = 0; c < 256; ++c)
+            t[c] = Quoted(platform::cp437ToUtf8(std::string(1, static_cast<char>(c))), quoting);
+        return t;
+    };
+    static const std::array<std::string, 256> plain = make(Quoting::None), json = make(Quoting::Json),
+                                              csv = make(Quoting::Csv);
+    return q == Quoting::Json ? json : q == Quoting::Csv ? csv : plain;
+}
+
+void AppendText(std::string& out, std::string_view cp437, const std::array<std::string, 256>& table) {
+    for (char c : cp437) {
+        const std::string& u = table[static_cast<unsigned char>(c)];
+        if (u.size() == 1) out += u[0];
+        else out += u;
+    }
+}
+
+template <std::size_t N>
+std::string_view Text(const PString<N>& s) {
+    return {s.data, std::min<std::size_t>(s.len, s.capacity)};
+}
+
+std::string DateField(int32_t n) { return ExportDate(n); }
+
+// Runs fn(begin, end, part) over [0, count) cut into parts, on several
+// threads; returns the parts' texts in order.
+template <typename Fn>
+std::vector<std::string> InParts(std::size_t count, Fn&& fn) {
+    constexpr std::size_t kMinPart = 4096;
+    std::size_t threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::size_t partCount = std::max<std::size_t>(1, std::min(threads, count / kMinPart));
+    std::vector<std::string> parts(partCount);
+    std::vector<std::thread> helpers;
+    for (std::size_t p = 0; p < partCount; ++p) {
+        std::size_t begin = count * p / partCount, end = count * (p + 1) / partCount;
+        if (p + 1 == partCount) fn(begin, end, parts[p]);
+        else helpers.emplace_back([&fn, &parts, begin, end, p] { fn(begin, end, parts[p]); });
+    }
+    for (std::thread& t : helpers) t.join();
+    return parts;
+}
+
+void WarnLeftOut(const CardReader& reader, std::ostream& warnings) {
+    const std::vector<IndexEntry>& entries = reader.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (int32_t n = entries[i].recordNumber.get(); !reader.holds(n))
+            warnings << "zettutil: card " << i + 1 << ": record " << n << " cannot be read, left out\n";
 }
 
 // The text lines without trailing blanks, trailing empty lines left out.
-std::vector<std::string> TextLines(const LetterRecord& r) {
-    std::array<std::string_view, kLetterLines> raw;
+int TextLines(const LetterRecord& r, std::array<std::string_view, kLetterLines>& lines) {
     int count = 0;
     for (int i = 0; i < kLetterLines; ++i) {
-        std::string_view s(r.lines[i].data, std::min<std::size_t>(r.lines[i].len, r.lines[i].capacity));
+        std::string_view s = Text(r.lines[i]);
         while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-        raw[i] = s;
+        lines[i] = s;
         if (!s.empty()) count = i + 1;
     }
-    std::vector<std::string> lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i) lines.push_back(Utf8(raw[i]));
-    return lines;
-}
-
-// Calls fn(position, record) for every readable card; the output buffer
-// goes to the stream whenever it has grown.
-template <typename Fn>
-void ForEachCard(CardReader& reader, std::string& buffer, std::ostream& out, std::ostream& warnings, Fn&& fn) {
-    LetterRecord record;
-    const std::vector<IndexEntry>& entries = reader.entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        int32_t n = entries[i].recordNumber.get();
-        if (!reader.readRecord(n, record)) {
-            warnings << "zettutil: card " << i + 1 << ": record " << n << " cannot be read, left out\n";
-            continue;
-        }
-        fn(static_cast<int>(i + 1), record);
-        if (buffer.size() >= 1 << 16) {
-            out << buffer;
-            buffer.clear();
-        }
-    }
-}
-
-void AppendJsonString(std::string& out, std::string_view utf8) {
-    out += '"';
-    for (char ch : utf8) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-}
-
-void AppendCsvField(std::string& out, std::string_view utf8) {
-    out += '"';
-    for (char c : utf8) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
+    return count;
 }
 
 struct TextField {
@@ -123,74 +120,156 @@ std::array<TextField, 7> TextFields(const LetterRecord& r) {
              {"pages", r.pages}}};
 }
 
-std::string_view Text(const PString<50>& s) { return {s.data, std::min<std::size_t>(s.len, s.capacity)}; }
-
-void AppendJsonCard(std::string& out, int position, const LetterRecord& r) {
-    out += "{\"position\": " + std::to_string(position) + ", \"date\": ";
-    AppendJsonString(out, DateField(r));
-    out += ", \"kind\": " + std::to_string(r.kind);
+// A card's JSON object from behind its position to its end.
+void AppendJsonCard(std::string& out, const LetterRecord& r) {
+    const auto& table = CharTable(Quoting::Json);
+    out += ", \"date\": \"";
+    out += DateField(r.date.get());
+    out += "\", \"kind\": ";
+    out += std::to_string(r.kind);
     for (const TextField& f : TextFields(r)) {
         out += ", \"";
         out += f.name;
-        out += "\": ";
-        AppendJsonString(out, Utf8(Text(f.value)));
+        out += "\": \"";
+        AppendText(out, Text(f.value), table);
+        out += '"';
     }
     out += ", \"lines\": [";
-    std::vector<std::string> lines = TextLines(r);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out += ", ";
-        AppendJsonString(out, lines[i]);
+    std::array<std::string_view, kLetterLines> lines;
+    int count = TextLines(r, lines);
+    for (int i = 0; i < count; ++i) {
+        out += i ? ", \"" : "\"";
+        AppendText(out, lines[i], table);
+        out += '"';
     }
     out += "]}";
 }
 
-void AppendCsvCard(std::string& out, int position, const LetterRecord& r) {
-    out += std::to_string(position) + ',';
-    AppendCsvField(out, DateField(r));
-    out += ',' + std::to_string(r.kind);
+// A card's CSV row from behind its position and comma to its end.
+void AppendCsvCard(std::string& out, const LetterRecord& r) {
+    const auto& table = CharTable(Quoting::Csv);
+    out += '"' + DateField(r.date.get()) + "\"," + std::to_string(r.kind);
     for (const TextField& f : TextFields(r)) {
-        out += ',';
-        AppendCsvField(out, Utf8(Text(f.value)));
+        out += ",\"";
+        AppendText(out, Text(f.value), table);
+        out += '"';
     }
-    std::string joined;
-    std::vector<std::string> lines = TextLines(r);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) joined += '\n';
-        joined += lines[i];
+    out += ",\"";
+    std::array<std::string_view, kLetterLines> lines;
+    int count = TextLines(r, lines);
+    for (int i = 0; i < count; ++i) {
+        if (i) out += '\n';
+        AppendText(out, lines[i], table);
     }
-    out += ',';
-    AppendCsvField(out, joined);
-    out += '\n';
+    out += "\"\n";
+}
+
+// Makes the text of every card's record (without its position) with
+// format(record, text), reading bytes of each record, then writes them in
+// index order, each behind open(position). Records that cannot be read
+// are left out with a warning.
+template <typename Format, typename Open>
+uint16_t WriteCards(CardReader& reader, uint32_t bytes, std::string buffer, std::ostream& out, std::ostream& warnings,
+                    Format&& format, Open&& open) {
+    std::vector<std::string> texts(static_cast<std::size_t>(reader.dataRecords()));
+    uint16_t r = reader.scanRecords(bytes, [&](int32_t n, const uint8_t* raw) {
+        LetterRecord record{};
+        std::memcpy(&record, raw, bytes);
+        format(record, texts[n]);
+    });
+    if (r) return r;
+    const std::vector<IndexEntry>& entries = reader.entries();
+    std::size_t firstShown = 0;
+    while (firstShown < entries.size() && !reader.holds(entries[firstShown].recordNumber.get())) ++firstShown;
+    std::vector<std::string> parts =
+        InParts(entries.size(), [&](std::size_t begin, std::size_t end, std::string& part) {
+            for (std::size_t i = begin; i < end; ++i) {
+                int32_t n = entries[i].recordNumber.get();
+                if (!reader.holds(n)) continue;
+                open(part, static_cast<int>(i + 1), i == firstShown);
+                part += texts[n];
+            }
+        });
+    WarnLeftOut(reader, warnings);
+    out << buffer;
+    for (const std::string& part : parts) out << part;
+    return 0;
 }
 
 }  // namespace
 
-void WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warnings) {
-    std::string buffer;
-    ForEachCard(reader, buffer, out, warnings, [&](int position, const LetterRecord& r) {
-        buffer += std::to_string(position) + ' ' + DateField(r) + "  ";
-        AppendUtf8(buffer, Text(r.recipient));
-        buffer += '\n';
-    });
-    out << buffer;
+std::string ExportDate(int32_t n) {
+    static const DayNumber lastDay = DayNumberOf(31, 12, 3999);
+    if (n < 0 || n > lastDay) return "  .  .    ";
+    CalendarDate d = DateOf(n);
+    char text[11] = {static_cast<char>(d.day >= 10 ? '0' + d.day / 10 : ' '),
+                     static_cast<char>('0' + d.day % 10),
+                     '.',
+                     static_cast<char>('0' + d.month / 10),
+                     static_cast<char>('0' + d.month % 10),
+                     '.',
+                     static_cast<char>('0' + d.year / 1000),
+                     static_cast<char>('0' + d.year / 100 % 10),
+                     static_cast<char>('0' + d.year / 10 % 10),
+                     static_cast<char>('0' + d.year % 10),
+                     0};
+    return text;
 }
 
-void WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& out, std::ostream& warnings) {
-    std::string buffer;
-    if (format == ExportFormat::Csv) {
-        buffer = "position,date,kind,recipient,attention,street,city,fax,phone,pages,lines\n";
-        ForEachCard(reader, buffer, out, warnings,
-                    [&](int position, const LetterRecord& r) { AppendCsvCard(buffer, position, r); });
-        out << buffer;
-        return;
-    }
-    buffer = "[";
-    bool first = true;
-    ForEachCard(reader, buffer, out, warnings, [&](int position, const LetterRecord& r) {
-        buffer += first ? "\n  " : ",\n  ";
-        first = false;
-        AppendJsonCard(buffer, position, r);
-    });
-    buffer += first ? "]\n" : "\n]\n";
-    out << buffer;
+uint16_t WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warnings) {
+    // Only the date and the recipient of each record are read; the lines
+    // are made in index order from these heads.
+    struct Head {
+        Le32 date;
+        PString<50> recipient;
+    };
+    static_assert(sizeof(Head) == offsetof(LetterRecord, recipient) + sizeof(PString<50>));
+    std::vector<Head> heads(static_cast<std::size_t>(reader.dataRecords()));
+    uint16_t r = reader.scanRecords(sizeof(Head),
+                                    [&](int32_t n, const uint8_t* raw) { std::memcpy(&heads[n], raw, sizeof(Head)); });
+    if (r) return r;
+    const auto& table = CharTable(Quoting::None);
+    const std::vector<IndexEntry>& entries = reader.entries();
+    // The lines are made in parts of the index on several threads, then
+    // written in order.
+    std::vector<std::string> parts =
+        InParts(entries.size(), [&](std::size_t begin, std::size_t end, std::string& part) {
+            part.reserve((end - begin) * 40);
+            for (std::size_t i = begin; i < end; ++i) {
+                int32_t n = entries[i].recordNumber.get();
+                if (!reader.holds(n)) continue;
+                part += std::to_string(i + 1);
+                part += ' ';
+                part += ExportDate(heads[n].date.get());
+                part += "  ";
+                AppendText(part, Text(heads[n].recipient), table);
+                part += '\n';
+            }
+        });
+    WarnLeftOut(reader, warnings);
+    for (const std::string& part : parts) out << part;
+    return 0;
+}
+
+uint16_t WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& out, std::ostream& warnings) {
+    if (format == ExportFormat::Csv)
+        return WriteCards(
+            reader, sizeof(LetterRecord), "position,date,kind,recipient,attention,street,city,fax,phone,pages,lines\n",
+            out, warnings, [](const LetterRecord& r, std::string& text) { AppendCsvCard(text, r); },
+            [](std::string& buffer, int position, bool) {
+                buffer += std::to_string(position);
+                buffer += ',';
+            });
+    bool any = std::any_of(reader.entries().begin(), reader.entries().end(),
+                           [&](const IndexEntry& e) { return reader.holds(e.recordNumber.get()); });
+    uint16_t r = WriteCards(
+        reader, sizeof(LetterRecord), "[", out, warnings,
+        [](const LetterRecord& rec, std::string& text) { AppendJsonCard(text, rec); },
+        [](std::string& buffer, int position, bool first) {
+            buffer += first ? "\n  {\"position\": " : ",\n  {\"position\": ";
+            buffer += std::to_string(position);
+        });
+    if (r) return r;
+    out << (any ? "\n]\n" : "]\n");
+    return 0;
 }

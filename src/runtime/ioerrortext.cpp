@@ -20,6 +20,7 @@ constexpr ErrorTexts kTexts[] = {
      "the current directory cannot be removed"},
     {17, "Verschieben nur innerhalb eines Laufwerkes!", "not the same drive"},
     {100, nullptr, "read error"},
+    {101, nullptr, "write error, the disk may be full"},
 };
 
 const ErrorTexts* Find(int code) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "app/startup.h"
 #include "cardfile/cardfile.h"
 #include "runtime/catalogue.h"
 #include "config/configfile.h"
@@ -88,6 +89,7 @@ void ResetProgramState() {
     platform::resetExitChain();
     ResetDates();
     ResetCardFile();
+    ReleaseCardFile();
     ResetKeyboard();
     ResetMouse();
     ResetScreen();

@@ -1,0 +1,15 @@
+// zettutil import [DIR] --format json FILE|-: adds the cards of a JSON file
+// in the form export writes to the card file of a program folder, all of
+// them or none.
+#pragma once
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs the import with the arguments after "import"; "-" reads the JSON
+// from in. Exit code: 0 done (a line "N cards added" on out), 1 a card or
+// the JSON is faulty (one line per fault on err, nothing written), 2 usage
+// error, unreadable input or folder, the card file in use by zett, or a
+// failed write (the card file then holds none of the cards).
+int RunImportCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
