@@ -305,7 +305,8 @@ void ListRun::drawBar() {
     SetAttributes(static_cast<uint8_t>(l_.x1 + 1), row, static_cast<uint8_t>(l_.innerWidth()), SelectionColour);
     if (item) {
         uint8_t hot = ValidHotKey(item->text, item->hotKeyPos);
-        if (hot > 0) SetAttributes(static_cast<uint8_t>(l_.x1 + hot), row, 1, SelectedHotKeyColour);
+        if (hot > 0 && hot <= l_.innerWidth())
+            SetAttributes(static_cast<uint8_t>(l_.x1 + hot), row, 1, SelectedHotKeyColour);
     }
     PopBackground();
     if (l_.scrolls()) {
