@@ -16,7 +16,7 @@ MAKEFLAGS += --no-print-directory
 DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
 PREFIX ?= /usr/local
 
-.PHONY: deps deb-deps program run test bench install deb clean
+.PHONY: deps deb-deps program run test bench fuzz install deb clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -48,6 +48,17 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh build-bench
 
+# Every fuzz target with clang and libFuzzer for FUZZ_SECONDS each, as many
+# at once as there are cores; findings are left in build-fuzz/findings/.
+# (make test replays the corpora with our own driver instead.)
+FUZZ_SECONDS ?= 60
+fuzz: PACKAGES += clang libclang-rt-dev
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DZETT_TESTS=OFF -DZETT_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
 # Installs into $(DESTDIR)$(PREFIX): bin/, share/zett/, the man pages, the
 # desktop entry and the documents. The tree is relocatable.
 install: deps
@@ -73,4 +84,4 @@ deb: deps deb-deps
 	bash packaging/check-deb.sh build-deb/zett_*.deb
 
 clean:
-	rm -rf build build-test build-bench build-deb
+	rm -rf build build-test build-bench build-deb build-fuzz

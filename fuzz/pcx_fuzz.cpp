@@ -2,7 +2,8 @@
 // ReadPcxHeader and printed by LogoPrint in every graphics mode at a few
 // scales, with the printer bytes counted and dropped.
 //
-// Pictures that declare more than 64 KiB of rows are only checked and not
+// Pictures that declare more than 64 KiB of rows, or more than kMaxRows
+// rows (printed up to four times as tall), are only checked and not
 // printed: they are valid work for the printer, just too slow to fuzz.
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "print/pcxreader.h"
 
 namespace {
+
+constexpr uint64_t kMaxRows = 2048;
 
 // The input goes to a file of its own, removed when the process ends.
 struct PictureFile {
@@ -46,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PcxHeader header;
     if (ReadPcxHeader(PicturePath(), header) != 0) return 0;
     uint64_t rows = uint64_t(uint16_t(header.yMax.get() - header.yMin.get())) + 1;
-    if (rows * header.bytesPerLine.get() > (64u << 10)) return 0;
+    if (rows > kMaxRows || rows * header.bytesPerLine.get() > (64u << 10)) return 0;
 
     static uint64_t sent = 0;
     platform::setPrinterByteSink([](int, uint8_t) { ++sent; });

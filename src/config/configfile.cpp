@@ -1,11 +1,14 @@
 #include "config/configfile.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "runtime/catalogue.h"
+#include "runtime/ioerrortext.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
+#include "platform/atomicfile.h"
 #include "platform/console.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
@@ -68,6 +71,40 @@ void ReadRecord(platform::DosFile& f) {
     LastIoResult = platform::ioResult();
 }
 
+constexpr uint16_t kReadPastEnd = 100;
+
+// Why a file operation failed, as the end of a sentence.
+std::string ReasonText(uint16_t code) {
+    switch (code) {
+    case 100: return "Lesefehler!";
+    case 101: return "Schreibfehler, der Datentr\x84ger ist voll!";
+    default: return IoErrorText(code);
+    }
+}
+
+// ZETT.CFG can be neither read nor replaced: one line, exit code 2.
+[[noreturn]] void StopUnusable(const char* what, uint16_t code) {
+    ConsoleLine(
+        ("Die Konfigurationsdatei ZETT.CFG kann nicht " + std::string(what) + " werden: " + ReasonText(code)).c_str());
+    StopProgram(2);
+}
+
+// A too short ZETT.CFG is replaced; what it holds is kept as ZETT.CFG.BAK
+// first, so that settings typed in by hand can be recovered. Silent: a
+// backup that cannot be made does not stop the replacement.
+void KeepShortFile() {
+    platform::DosFile f(ConfigPath());
+    f.resetReadOnly(1);
+    int64_t size = platform::ioResult() == 0 ? f.fileSize() : -1;
+    if (platform::ioResult() != 0 || size <= 0 || size >= static_cast<int64_t>(kConfigRecordSize)) return;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    uint32_t got = 0;
+    f.blockRead(bytes.data(), static_cast<uint32_t>(size), &got);
+    f.close();
+    if (platform::ioResult() != 0 || got != size) return;
+    platform::replaceFile(ConfigPath() + ".BAK", ConfigPath() + ".BAK.NEU", bytes);
+}
+
 void FillActiveColours() {
     if (displayKind == DisplayKind::Monochrome) {
         std::memcpy(ActiveColours, ConfigRecord.MonoColours, 20);
@@ -112,12 +149,11 @@ void InitConfigModule() {
 }
 
 void WriteDefaultConfiguration() {
-    ConfigRecordLayout r = DefaultConfigRecord();
-    platform::DosFile f(ConfigPath());
-    f.rewrite(kConfigRecordSize);
-    f.write(&r);
-    f.close();
-    LastIoResult = platform::ioResult();
+    // Written beside and renamed over ZETT.CFG: a write that fails (a full
+    // disk) leaves no empty or partial file behind.
+    const ConfigRecordLayout r = DefaultConfigRecord();
+    const std::string_view bytes(reinterpret_cast<const char*>(&r), sizeof r);
+    LastIoResult = platform::replaceFile(ConfigPath(), ConfigPath() + ".NEU", bytes);
 }
 
 void LoadConfiguration() {
@@ -130,12 +166,21 @@ void LoadConfiguration() {
     platform::DosFile f(ConfigPath());
     ReadRecord(f);
     if (LastIoResult != 0) {
+        const uint16_t readError = LastIoResult;
         if (f.isOpen()) {
             f.close();
             platform::ioResult();
         }
+        if (readError == kReadPastEnd) KeepShortFile();
         WriteDefaultConfiguration();
+        if (LastIoResult != 0) {
+            // A file that is there but cannot be read is the cause; a
+            // missing or too short one is replaced, so the write is.
+            const bool missingOrShort = readError == 2 || readError == 3 || readError == kReadPastEnd;
+            StopUnusable(missingOrShort ? "geschrieben" : "gelesen", missingOrShort ? LastIoResult : readError);
+        }
         ReadRecord(f);
+        if (LastIoResult != 0) StopUnusable("gelesen", LastIoResult);
     }
     if (ConfigRecord.ConfigVersion != 3) {
         ConsoleLine("Falsche Versionsnummer der Konfigurationsdatei!");

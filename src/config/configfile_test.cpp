@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/atomicfile.h"
 #include "platform/keywords.h"
 #include "runtime/lastioresult.h"
 #include "testenv.h"
@@ -50,10 +55,55 @@ TEST_F(ConfigTest, FirstStartCreatesDefaults) {
     EXPECT_EQ(LastIoResult, 0);
 }
 
-TEST_F(ConfigTest, ShortFileIsReplacedSilently) {
-    dir->write("ZETT.CFG", std::string(100, 'x'));
+TEST_F(ConfigTest, ShortFileIsReplacedSilentlyAndKept) {
+    const std::string typed = "\x04LPT2 von Hand" + std::string(80, 'x');
+    dir->write("ZETT.CFG", typed);
     LoadConfiguration();
     EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
+    EXPECT_EQ(dir->read("ZETT.CFG.BAK"), typed);
+    EXPECT_EQ(LastIoResult, 0);
+}
+
+// An empty ZETT.CFG or a FIFO holds nothing to keep: replaced, no backup,
+// and the FIFO does not block the start.
+TEST_F(ConfigTest, EmptyFileOrFifoIsReplacedWithoutBackup) {
+    dir->write("ZETT.CFG", "");
+    LoadConfiguration();
+    EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
+    EXPECT_FALSE(dir->exists("ZETT.CFG.BAK"));
+
+    std::remove(dir->file("ZETT.CFG").c_str());
+    ASSERT_EQ(mkfifo(dir->file("ZETT.CFG").c_str(), 0600), 0);
+    LoadConfiguration();
+    EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
+    EXPECT_FALSE(dir->exists("ZETT.CFG.BAK"));
+}
+
+// ZETT.CFG that can be neither read nor made: one line that says which and
+// why, exit code 2, and no empty or partial file left.
+TEST_F(ConfigTest, UnusableFileStopsWithItsCause) {
+    auto loadWithConsoleOnStderr = [] {
+        std::fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        LoadConfiguration();
+    };
+    ASSERT_EQ(mkdir(dir->file("ZETT.CFG").c_str(), 0755), 0);
+    EXPECT_EXIT(loadWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
+                "^Die Konfigurationsdatei ZETT.CFG kann nicht gelesen werden: Dateizugriff verweigert!\r?\n$");
+    rmdir(dir->file("ZETT.CFG").c_str());
+
+    // A full disk, for a missing file and for a too short one.
+    platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
+    EXPECT_EXIT(loadWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
+                "^Die Konfigurationsdatei ZETT.CFG kann nicht geschrieben werden: Schreibfehler, der "
+                "Datentr\xC3\xA4ger ist voll!\r?\n$");
+    EXPECT_FALSE(dir->exists("ZETT.CFG"));
+    dir->write("ZETT.CFG", std::string(100, 'x'));
+    EXPECT_EXIT(loadWithConsoleOnStderr(), ::testing::ExitedWithCode(2), "kann nicht geschrieben werden");
+    EXPECT_EQ(dir->read("ZETT.CFG"), std::string(100, 'x'));
+    platform::setDurableStepHook(nullptr);
+    for (const auto& e : std::filesystem::directory_iterator(dir->path()))
+        EXPECT_EQ(e.path().filename().string().find(".NEU"), std::string::npos) << e.path();
 }
 
 TEST_F(ConfigTest, WrongSizeOrVersionStopsWithCodeTwo) {

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/exitchain.h"
 #include "platform/printerports.h"
 
 #include <dirent.h>
@@ -40,6 +41,10 @@ std::string matchInDirectory(const std::string& dir, const std::string& name) {
     return found;
 }
 
+// A signal that breaks off a waiting read or write (EINTR) is looked at:
+// a termination request (SIGTERM, SIGHUP) ends the program there, as it
+// does in the input loops; after any other signal the call goes on.
+
 // Records up to this size read one after the other are read ahead in
 // blocks of kReadAheadBlock bytes.
 constexpr std::size_t kReadAheadLimit = 512, kReadAheadBlock = 65536;
@@ -51,7 +56,10 @@ ssize_t preadFully(int fd, void* buf, size_t n, int64_t offset) {
     while (done < n) {
         ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, n - done,
                             static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR) {
+            checkTerminationRequest();
+            continue;
+        }
         if (r < 0) return -1;
         if (r == 0) break;
         done += static_cast<size_t>(r);
@@ -64,7 +72,10 @@ ssize_t pwriteFully(int fd, const void* buf, size_t n, int64_t offset) {
     while (done < n) {
         ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done,
                              static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR) {
+            checkTerminationRequest();
+            continue;
+        }
         if (r <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
         done += static_cast<size_t>(r);
     }
@@ -76,31 +87,47 @@ ssize_t writeFully(int fd, const void* buf, size_t n) {
     size_t done = 0;
     while (done < n) {
         ssize_t r = ::write(fd, static_cast<const char*>(buf) + done, n - done);
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR) {
+            checkTerminationRequest();
+            continue;
+        }
         if (r <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
         done += static_cast<size_t>(r);
     }
     return static_cast<ssize_t>(done);
 }
 
-// Opens a file; on failure sets the pending result and returns -1.
-int openNative(std::string_view name, int flags) {
+// What may be opened besides a regular file.
+enum class Kinds { RegularOnly, OrCharacterDevice };
+
+// Opens a file; on failure sets the pending result and returns -1. The
+// program's files are regular files: anything else (a folder, a FIFO, a
+// socket, a device unless allowed) is refused as access denied (5) before
+// it is read or written, for a FIFO would block the program on its first
+// read. The open itself never waits.
+int openNative(std::string_view name, int flags, Kinds kinds = Kinds::RegularOnly) {
     std::string path = nativePath(name);
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         int err = errno;
         std::size_t slash = path.rfind('/');
         // DOS tells a missing folder (3) from a missing file (2).
         if (err == ENOENT && slash != std::string::npos && slash > 0 && !exists(path.substr(0, slash))) err = ENOTDIR;
+        // A socket, or a FIFO that nobody reads.
+        if (err == ENXIO || err == EOPNOTSUPP) err = EACCES;
         setIoResult(dosErrorFromErrno(err, (flags & O_CREAT) != 0));
         return -1;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    bool usable =
+        fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (kinds == Kinds::OrCharacterDevice && S_ISCHR(st.st_mode)));
+    if (!usable) {
         ::close(fd);
         setIoResult(5);
         return -1;
     }
+    // Reads and writes wait as usual once the file is open.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -234,6 +261,7 @@ void DosFile::read(void* record) {
 }
 
 int64_t DosFile::readAt(void* buffer, std::size_t n) {
+    if (n == 0) return 0;  // nothing to copy, not even from an empty block
     auto* out = static_cast<uint8_t*>(buffer);
     const int64_t want = static_cast<int64_t>(n);
     bool inBlock = pos_ >= aheadStart_ && pos_ + want <= aheadStart_ + aheadSize_;
@@ -418,7 +446,7 @@ void TextFile::rewrite() {
     output_ = true;
     buf_.clear();
     if (openPort(true)) return;
-    fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC);
+    fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
 }
 
@@ -428,7 +456,7 @@ void TextFile::append() {
     output_ = true;
     buf_.clear();
     if (openPort(true)) return;
-    fd_ = openNative(name_, O_WRONLY | O_APPEND);
+    fd_ = openNative(name_, O_WRONLY | O_APPEND, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
 }
 
@@ -453,7 +481,11 @@ bool TextFile::fill() {
     if (port_ >= 0) return false;
     char tmp[4096];
     ssize_t r;
-    do { r = ::read(fd_, tmp, sizeof tmp); } while (r < 0 && errno == EINTR);
+    for (;;) {
+        r = ::read(fd_, tmp, sizeof tmp);
+        if (r >= 0 || errno != EINTR) break;
+        checkTerminationRequest();
+    }
     if (r < 0) {
         setIoResult(100);
         return false;

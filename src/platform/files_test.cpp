@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "testenv.h"
@@ -54,6 +57,49 @@ TEST_F(FilesTest, ErrorCodesOfOpens) {
     EXPECT_EQ(ioResult(), 3);  // path not found
     DosFile d(dir.path().substr(0, dir.path().size() - 1));
     d.reset(1);
+    EXPECT_EQ(ioResult(), 5);
+}
+
+// A FIFO or a socket in place of a file would block the first read (or
+// the open) for ever: every way of opening refuses it at once as access
+// denied. A character device may still take text output.
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+    ASSERT_EQ(mkfifo(dir.file("FIFO").c_str(), 0600), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sockPath = dir.file("SOCK");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    for (const char* name : {"FIFO", "SOCK"}) {
+        SCOPED_TRACE(name);
+        DosFile f(dir.file(name));
+        f.reset(1);
+        EXPECT_EQ(ioResult(), 5);
+        f.resetReadOnly(1);
+        EXPECT_EQ(ioResult(), 5);
+        f.rewrite(1);
+        EXPECT_EQ(ioResult(), 5);
+        EXPECT_FALSE(f.isOpen());
+        TextFile t(dir.file(name));
+        t.reset();
+        EXPECT_EQ(ioResult(), 5);
+        t.rewrite();
+        EXPECT_EQ(ioResult(), 5);
+        t.append();
+        EXPECT_EQ(ioResult(), 5);
+        EXPECT_FALSE(t.isOpen());
+    }
+    close(sock);
+    TextFile null("/dev/null");
+    null.rewrite();
+    null.writeLine("weg");
+    null.close();
+    EXPECT_EQ(ioResult(), 0);
+    DosFile device("/dev/null");
+    device.resetReadOnly(1);
     EXPECT_EQ(ioResult(), 5);
 }
 

@@ -166,6 +166,7 @@ void TerminalBackend::present(const ScreenView& view) {
         cells_.assign(view.cells, view.cells + size);
     view_ = view;
     view_.cells = cells_.data();
+    decoder_.setScreenSize(view.columns, view.rows);
     render();
 }
 

@@ -1,7 +1,10 @@
 #include "platform/termkeys.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
+#include <system_error>
 
 #include "platform/cp437.h"
 
@@ -117,7 +120,9 @@ std::vector<int> numbers(std::string_view params) {
         std::string_view field = params.substr(start, end - start);
         field = field.substr(0, field.find(':'));  // sub-parameters are not used
         int v = 0;
-        std::from_chars(field.data(), field.data() + field.size(), v);
+        // A number too large for an int still means far right or far down.
+        if (std::from_chars(field.data(), field.data() + field.size(), v).ec == std::errc::result_out_of_range)
+            v = field.starts_with('-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
         out.push_back(v);
         start = end + 1;
     }
@@ -246,6 +251,11 @@ void TermKeyDecoder::expire(std::vector<InputEvent>& events) {
         if (used == 0) used = pending_.size();  // cannot happen; never loop
         pending_.erase(0, used);
     }
+}
+
+void TermKeyDecoder::setScreenSize(int columns, int rows) {
+    columns_ = std::max(columns, 1);
+    rows_ = std::max(rows, 1);
 }
 
 void TermKeyDecoder::reset() {
@@ -410,8 +420,8 @@ void TermKeyDecoder::mouse(int b, int column, int row, bool release, std::vector
     }
     InputEvent e;
     e.kind = InputEvent::Kind::Mouse;
-    e.column = column < 1 ? 1 : column;
-    e.row = row < 1 ? 1 : row;
+    e.column = std::clamp(column, 1, columns_);
+    e.row = std::clamp(row, 1, rows_);
     e.left = left_;
     e.right = right_;
     e.shiftState = static_cast<uint8_t>(((b & 4) ? kShift : 0) | ((b & 8) ? kAlt : 0) | ((b & 16) ? kCtrl : 0));

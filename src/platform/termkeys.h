@@ -26,6 +26,9 @@ public:
     void expire(std::vector<InputEvent>& events);
     // Forgets the pending bytes and the button state.
     void reset();
+    // The screen mouse cells are kept on (80 x 25 until told otherwise):
+    // a report may name any cell, even one far beyond the screen.
+    void setScreenSize(int columns, int rows);
 
 private:
     // Decodes one unit from the front of pending_; returns the bytes it
@@ -40,6 +43,7 @@ private:
     std::string pending_;
     bool discarding_ = false;  // inside the rest of an overlong sequence
     bool left_ = false, right_ = false;
+    int columns_ = 80, rows_ = 25;
 };
 
 // The key word and shift state of a single byte typed alone (ASCII and the

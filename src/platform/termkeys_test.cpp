@@ -255,11 +255,22 @@ const MouseCase kMouseCases[] = {
     {"wheel ignored", "\x1b[<64;9;9M\x1b[<65;9;9M", ""},
     {"motion with no buttons clears a lost release", "\x1b[<0;1;1M\x1b[<35;2;2M",
      "[mouse 1,1 L- s00][mouse 2,2 -- s00]"},
-    {"cells beyond the screen are passed on", "\x1b[<35;200;60M", "[mouse 200,60 -- s00]"},
+    {"cells beyond the screen are kept on it", "\x1b[<35;200;60M\x1b[<35;0;0M",
+     "[mouse 80,25 -- s00][mouse 1,1 -- s00]"},
+    {"the largest int as a column", "\x1b[<0;2147483647;5M", "[mouse 80,5 L- s00]"},
+    {"numbers too large for an int", "\x1b[<0;99999999999;-99999999999M", "[mouse 80,1 L- s00]"},
     {"X10 report", "\x1b[M\x20\x2a\x25\x1b[M\x23\x2a\x25", "[mouse 10,5 L- s00][mouse 10,5 -- s00]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mouse, MouseTable, ::testing::ValuesIn(kMouseCases), NameField());
+
+TEST(TermKeyDecoder, MouseCellsFollowTheScreenSize) {
+    TermKeyDecoder d;
+    d.setScreenSize(80, 50);
+    std::vector<InputEvent> ev;
+    d.feed("\x1b[<35;81;43M\x1b[<35;90;2147483647M", ev);
+    EXPECT_EQ(describe(ev), "[mouse 80,43 -- s00][mouse 80,50 -- s00]");
+}
 
 TEST(TermKeyDecoder, ButtonStateLastsAcrossFeeds) {
     TermKeyDecoder d;

@@ -20,6 +20,23 @@ uint8_t ExitScanCode = 0;
 
 namespace {
 
+// The text cut after width visible characters; the colour codes (01h and
+// the attribute behind it) take no room.
+std::string FitInside(std::string text, int width) {
+    int shown = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x01') {
+            ++i;
+            continue;
+        }
+        if (shown++ == width) {
+            text.resize(i);
+            break;
+        }
+    }
+    return text;
+}
+
 constexpr int kSelectionStackSize = 10;
 uint8_t selectionStack[kSelectionStackSize];
 int selectionDepth = 0;
@@ -172,9 +189,12 @@ void PickList::DrawItem(uint8_t y) {
         WriteColored(FrameColour, x1, y, line);
         return;
     }
-    WriteCodedText(static_cast<uint8_t>(x1 + 1), y, current->text.str());
+    // The menu builder makes every text fit its window; one of a damaged
+    // menu file is cut at the frame, so that nothing is drawn outside the
+    // window (and left there once it is closed).
+    WriteCodedText(static_cast<uint8_t>(x1 + 1), y, FitInside(current->text.str(), innerWidth()));
     uint8_t hot = ValidHotKey(current->text, current->hotKeyPos);
-    if (hot > 0) SetAttributes(static_cast<uint8_t>(x1 + hot), y, 1, HotKeyColour);
+    if (hot > 0 && hot <= innerWidth()) SetAttributes(static_cast<uint8_t>(x1 + hot), y, 1, HotKeyColour);
 }
 
 void PickList::DrawAll() {
@@ -193,7 +213,8 @@ namespace {
 
 void OpenListWindow(PickList& list) {
     OpenWindow(list.x1, list.y1, list.x2, list.y2, list.frameStyle);
-    WriteCentered(CaptionColour, list.x1, list.x2, list.y1, list.title.str());
+    // A title longer than the frame (a damaged menu file) is cut to it.
+    WriteCentered(CaptionColour, list.x1, list.x2, list.y1, FitInside(list.title.str(), list.innerWidth()));
     list.windowOpen = true;
 }
 
@@ -284,7 +305,8 @@ void ListRun::drawBar() {
     SetAttributes(static_cast<uint8_t>(l_.x1 + 1), row, static_cast<uint8_t>(l_.innerWidth()), SelectionColour);
     if (item) {
         uint8_t hot = ValidHotKey(item->text, item->hotKeyPos);
-        if (hot > 0) SetAttributes(static_cast<uint8_t>(l_.x1 + hot), row, 1, SelectedHotKeyColour);
+        if (hot > 0 && hot <= l_.innerWidth())
+            SetAttributes(static_cast<uint8_t>(l_.x1 + hot), row, 1, SelectedHotKeyColour);
     }
     PopBackground();
     if (l_.scrolls()) {

@@ -1,0 +1,84 @@
+// Fuzz target of the template merge: the input holds a template and a card
+// (see SplitInput; the card is cut or padded with zeros to a whole
+// record). The card is merged through the template of its kind twice: into
+// a fax file with the default settings, and for the printer with the
+// widest margin, block characters replaced and logo graphics on (the
+// printer bytes counted and dropped). The folder holds a small logo,
+// LOGO.PCX, for templates that name one.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "cardfile/letterrecord.h"
+#include "config/configfile.h"
+#include "fuzzenv.h"
+#include "letter/templatemerge.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/keywords.h"
+#include "platform/machine.h"
+#include "platform/printerports.h"
+#include "print/printer.h"
+
+namespace {
+
+// A 9 x 3 monochrome picture, one plane, run-length encoded.
+std::string SmallLogo() {
+    std::string pcx(128, '\0');
+    const uint8_t header[] = {10, 5, 1, 1, 0, 0, 0, 0, 8, 0, 2, 0};
+    std::memcpy(pcx.data(), header, sizeof header);
+    pcx[65] = 1;  // planes
+    pcx[66] = 2;  // bytes per line
+    for (int row = 0; row < 3; ++row) pcx += "\xC2\x55";
+    return pcx;
+}
+
+void Merge(const LetterRecord& card, bool toFax) {
+    // An error box (a logo in a fax) waits for a key.
+    auto& machine = static_cast<platform::HeadlessBackend&>(*platform::currentBackend());
+    for (int i = 0; i < 4; ++i) machine.key(KeyWord::Esc);
+    OutputFile.assign(FuzzDir() + "OUT.TXT");
+    OutputFile.rewrite();
+    platform::ioResult();
+    OutputOpen = true;
+    try {
+        MergeTemplate(card, toFax);
+    } catch (const platform::ScriptExhausted&) {}
+    if (OutputFile.isOpen()) OutputFile.close();
+    platform::ioResult();
+    OutputOpen = false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto [tpl, cardBytes] = SplitInput(data, size);
+    LetterRecord card;
+    std::memset(&card, 0, sizeof card);
+    if (!cardBytes.empty()) std::memcpy(&card, cardBytes.data(), std::min(cardBytes.size(), sizeof card));
+
+    StartFuzzTui();
+    // A logo named without a folder is looked for in the current one.
+    static const bool logoWritten =
+        (WriteFuzzFile("LOGO.PCX", SmallLogo()), std::filesystem::current_path(FuzzDir()), true);
+    (void)logoWritten;
+    WriteFuzzFile("ZETT" + std::to_string(card.kind) + ".TXT", tpl);
+
+    ConfigRecord = DefaultConfigRecord();
+    Merge(card, true);
+
+    static uint64_t sent = 0;
+    platform::setPrinterByteSink([](int, uint8_t) { ++sent; });
+    ConfigRecord.LeftMargin = 200;
+    ConfigRecord.TopLines = 3;
+    ConfigRecord.BlockCharMode = 2;
+    ConfigRecord.GraphicsMode = 0;
+    const std::string sender(50, '\xDB');
+    ConfigRecord.SenderCompany = sender;
+    ConfigRecord.SenderFax = sender;
+    Merge(card, false);
+    platform::setPrinterByteSink(nullptr);
+    return 0;
+}
