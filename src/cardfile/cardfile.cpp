@@ -217,16 +217,25 @@ void SeekEntry(CardFile& cf, int32_t n) {
     LastIoResult = Result();
 }
 
-bool ReadEntry(CardFile& cf) {
+namespace {
+
+// Reads the entry at the index position (the position advances by one);
+// its record number, or -1 with LastIoResult set.
+int32_t ReadIndexEntry(CardFile& cf) {
     IndexEntry e;
     cf.index.read(&e);
-    if ((LastIoResult = Result()) != 0) return false;
+    if ((LastIoResult = Result()) != 0) return -1;
     cf.entry = e;
     int32_t n = e.recordNumber.get();
-    if (n < 0) {
-        LastIoResult = 100;
-        return false;
-    }
+    if (n < 0) LastIoResult = 100;
+    return n < 0 ? -1 : n;
+}
+
+}  // namespace
+
+bool ReadEntry(CardFile& cf) {
+    int32_t n = ReadIndexEntry(cf);
+    if (n < 0) return false;
     LetterRecord record;
     cf.data.seek(n);
     cf.data.read(&record);
@@ -237,15 +246,8 @@ bool ReadEntry(CardFile& cf) {
 }
 
 bool ReadEntryHead(CardFile& cf, LetterRecord& head) {
-    IndexEntry e;
-    cf.index.read(&e);
-    if ((LastIoResult = Result()) != 0) return false;
-    cf.entry = e;
-    int32_t n = e.recordNumber.get();
-    if (n < 0) {
-        LastIoResult = 100;
-        return false;
-    }
+    int32_t n = ReadIndexEntry(cf);
+    if (n < 0) return false;
     std::memset(&head, 0, sizeof head);
     cf.data.seek(n);
     cf.data.readFront(&head, offsetof(LetterRecord, lines));
