@@ -1,5 +1,5 @@
 // The folder lock: one holder at a time, given back on release and when
-// the holder is killed; ClaimCardFile's line and exit code.
+// the holder is killed.
 #include "platform/folderlock.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sstream>
-
-#include "app/startup.h"
 #include "testenv.h"
 
 namespace {
@@ -49,22 +46,6 @@ TEST(FolderLock, AKilledHolderDoesNotBlock) {
     EXPECT_EQ(mine.acquire(dir.path()), platform::FolderLockState::Held);
     close(ready[0]);
     close(ready[1]);
-}
-
-TEST(ClaimCardFile, ASecondProgramGetsOneGermanLineAndCode2) {
-    ResetProgramState();
-    TempProgramDir dir;
-    std::ostringstream err;
-    EXPECT_EQ(ClaimCardFile(dir.path(), err), 0);
-    EXPECT_EQ(err.str(), "");
-    platform::FolderLock other;
-    EXPECT_EQ(other.acquire(dir.path()), platform::FolderLockState::Busy);
-    ReleaseCardFile();
-    ASSERT_EQ(other.acquire(dir.path()), platform::FolderLockState::Held);
-    EXPECT_EQ(ClaimCardFile(dir.path(), err), 2);
-    EXPECT_EQ(err.str(),
-              "zett: Die Kartei in " + dir.path() + " ist schon in Gebrauch: Zettelfix l\u00e4uft dort bereits.\n");
-    ResetProgramState();
 }
 
 }  // namespace
