@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kEsc = 0x1B;
 // Where the head can reach: the paper's edges are out of its way.
-constexpr int64_t kLeftEdge = kUnitsPerInch / 8;
+constexpr int64_t kLeftEdge = kUnitsPerInch / 6;
 constexpr int64_t kTopEdge = kUnitsPerInch / 6;
 // A character's baseline below the top of its line (7 of a 9-dot cell).
 constexpr int64_t kAscent = 7 * UnitsOf(72);
@@ -19,11 +19,12 @@ constexpr int64_t kTabColumns = 8;
 
 class DotMatrixReader {
 public:
-    DotMatrixReader(std::string_view bytes, bool proprinter, Document& doc)
-        : in_(bytes), ibm_(proprinter), pins24_(UsesTwentyFourPins(bytes)), doc_(doc) {
+    DotMatrixReader(std::string_view bytes, bool proprinter, bool pins24, Document& doc)
+        : in_(bytes), ibm_(proprinter), pins24_(pins24), doc_(doc) {
         reset();
     }
     void run();
+    bool sawTwentyFourPins() const { return saw24_; }
 
 private:
     void reset();
@@ -57,7 +58,7 @@ private:
     }
 
     StreamBytes in_;
-    bool ibm_, pins24_;
+    bool ibm_, pins24_, saw24_ = false;
     Document& doc_;
     int64_t x_ = 0, y_ = 0, left_ = 0;
     int64_t pitch_ = 0, spacing_ = 0, ibmStoredSpacing_ = 0;
@@ -278,9 +279,12 @@ void DotMatrixReader::epsonOnly(int c) {
     case '*': {
         int m = arg();
         if (m >= 0 && m <= 7) bitImage(kDotsPerInch8[m], 8, 1);
-        else if (m == 32 || m == 33 || m == 38 || m == 39 || m == 40)
+        else if (m == 32 || m == 33 || m == 38 || m == 39 || m == 40) {
+            saw24_ = true;
             bitImage(m == 32 ? 60 : m == 33 ? 120 : m == 38 ? 90 : m == 39 ? 180 : 360, 24, 3);
-        else doc_.unknownCommand(CommandName("ESC * ", m));
+        } else {
+            doc_.unknownCommand(CommandName("ESC * ", m));
+        }
         return;
     }
     default: doc_.unknownCommand(CommandName("ESC ", c));
@@ -319,17 +323,12 @@ void DotMatrixReader::ibmOnly(int c) {
 
 }  // namespace
 
-bool UsesTwentyFourPins(std::string_view bytes) {
-    for (std::size_t i = 0; i + 2 < bytes.size(); ++i)
-        if (bytes[i] == kEsc && bytes[i + 1] == '*') {
-            int m = static_cast<uint8_t>(bytes[i + 2]);
-            if (m >= 32 && m <= 40) return true;
-        }
-    return false;
-}
-
 void ReadDotMatrixStream(std::string_view bytes, bool proprinter, Document& doc) {
-    DotMatrixReader(bytes, proprinter, doc).run();
+    DotMatrixReader reader(bytes, proprinter, false, doc);
+    reader.run();
+    if (proprinter || !reader.sawTwentyFourPins()) return;
+    doc = Document();
+    DotMatrixReader(bytes, false, true, doc).run();
 }
 
 }  // namespace render

@@ -9,13 +9,11 @@
 
 namespace render {
 
-// A stream that uses a 24-pin graphics mode (ESC * 32 to 40) is taken for a
-// 24-pin printer, whose line spacing and feed steps count in 1/180 inch
-// instead of 1/216.
-bool UsesTwentyFourPins(std::string_view bytes);
-
 // Reads the stream as the printer prints it; proprinter selects the IBM
-// meaning of the commands where the two differ.
+// meaning of the commands where the two differ. An Epson stream that uses
+// a 24-pin graphics mode (ESC * 32 to 40) is read again for a 24-pin
+// printer, whose line spacing and feed steps count in 1/180 inch instead
+// of 1/216.
 void ReadDotMatrixStream(std::string_view bytes, bool proprinter, Document& doc);
 
 }  // namespace render

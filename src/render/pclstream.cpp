@@ -47,7 +47,9 @@ public:
 
 private:
     void reset();
-    int64_t firstLine() const { return topMargin_ * vmi_ + vmi_ * 3 / 4; }
+    // The first line's baseline lies three quarters of a line below the top
+    // margin, on a whole printer dot.
+    int64_t firstLine() const { return topMargin_ * vmi_ + vmi_ * 3 / 4 / kPclUnit * kPclUnit; }
     void newPage();
     void character(uint8_t c);
     void control(int c);
@@ -238,7 +240,7 @@ bool PclReader::cursor(const Parameter& p) {
     const int key = p.family << 16 | p.group << 8 | p.letter;
     switch (key) {
     case '&' << 16 | 'a' << 8 | 'C': move(x_, hmi_, 0); return true;
-    case '&' << 16 | 'a' << 8 | 'R': move(y_, vmi_, top + vmi_ * 3 / 4); return true;
+    case '&' << 16 | 'a' << 8 | 'R': move(y_, vmi_, top + vmi_ * 3 / 4 / kPclUnit * kPclUnit); return true;
     case '&' << 16 | 'a' << 8 | 'H': move(x_, kDecipoint, 0); return true;
     case '&' << 16 | 'a' << 8 | 'V': move(y_, kDecipoint, top); return true;
     case '*' << 16 | 'p' << 8 | 'X': move(x_, kPclUnit, 0); return true;
