@@ -136,8 +136,8 @@ void DotMatrixReader::bitImage(int dpiX, int pins, int bytesPerColumn) {
     std::string_view data = in_.take(static_cast<std::size_t>(columns) * bytesPerColumn);
     const int whole = static_cast<int>(data.size()) / bytesPerColumn;
     if (whole < columns) doc_.problem("the stream ends inside a bit image");
-    if (columns == 0) return;
-    const int stride = (columns + 7) / 8;
+    if (whole == 0) return;
+    const int stride = (whole + 7) / 8;
     std::vector<uint8_t> rows(static_cast<std::size_t>(stride) * pins, 0);
     for (int col = 0; col < whole; ++col)
         for (int r = 0; r < pins && r / 8 < bytesPerColumn; ++r) {
@@ -146,8 +146,8 @@ void DotMatrixReader::bitImage(int dpiX, int pins, int bytesPerColumn) {
                 rows[static_cast<std::size_t>(r) * stride + col / 8] |= static_cast<uint8_t>(0x80 >> (col % 8));
         }
     const int dpiY = pins == 24 ? 180 : (pins24_ ? 60 : 72);
-    doc_.putImageRows(x_, y_, dpiX, dpiY, columns, pins, rows.data());
-    x_ += static_cast<int64_t>(columns) * UnitsOf(dpiX);
+    doc_.putImageRows(x_, y_, dpiX, dpiY, whole, pins, rows.data());
+    x_ += static_cast<int64_t>(whole) * UnitsOf(dpiX);
 }
 
 void DotMatrixReader::escape() {
