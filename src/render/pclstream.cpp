@@ -125,6 +125,7 @@ void PclReader::control(int c) {
     case 0x0C: newPage(); break;
     case 0x08: x_ = std::max<int64_t>(leftMargin_, x_ - hmi_); break;
     case 0x09: {
+        if (hmi_ <= 0) break;  // no character width: no tab stops either
         int64_t column = (x_ - leftMargin_) / hmi_;
         x_ = leftMargin_ + (column / kTabColumns + 1) * kTabColumns * hmi_;
         break;
