@@ -94,12 +94,16 @@ std::string Document::report() const {
     std::string s;
     for (const std::string& p : problems_) s += p + "\n";
     if (unknown_.empty()) return s;
-    int total = 0;
+    // The first few by name; random bytes can make hundreds of them.
+    constexpr int kNamesShown = 12;
+    int total = 0, shown = 0;
     std::string names;
     for (const auto& [name, count] : unknown_) {
         total += count;
+        if (++shown > kNamesShown) continue;
         names += (names.empty() ? "" : ", ") + name + (count > 1 ? " (" + std::to_string(count) + "x)" : "");
     }
+    if (shown > kNamesShown) names += ", ...";
     s += std::to_string(total) + (total == 1 ? " unknown command skipped: " : " unknown commands skipped: ") + names +
          "\n";
     return s;
