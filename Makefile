@@ -4,7 +4,11 @@
 # efax: efix and fax, which the example fax batch BITFAX.BAT drives.
 # netpbm: ppmtopcx makes test pictures; pbmtolj is the logo speed yardstick.
 # nlohmann-json3-dev: the JSON parser of zettutil import.
-PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax netpbm nlohmann-json3-dev
+# libcairo2-dev, pkg-config, fonts-dejavu-core: zettutil render draws PDF and
+# PNG pages with cairo in DejaVu Sans Mono; poppler-utils (pdftotext,
+# pdfinfo) reads the rendered PDFs back in the tests.
+PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax netpbm nlohmann-json3-dev \
+  libcairo2-dev pkg-config fonts-dejavu-core poppler-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # cmake --build runs make below this one: no "Entering directory" line for

@@ -39,6 +39,14 @@ def cards(name):
     m = re.search(r"/cards:(\d+)", name)
     return int(m.group(1)) if m else None
 
+if "LogoLetterPdf" in results and "LogoLetterStream" in results:
+    r, s = results["LogoLetterPdf"], results["LogoLetterStream"]
+    print(f"The 1728 x 2354 logo letter at 300 dpi: PDF {r:.1f} ms beside {s:.1f} ms for its stream "
+          f"({r / s:.1f}x; goal: well under 1000 ms)")
+    if "ZettutilRenderPdf" in results:
+        print(f"zettutil render --to pdf of it: {results['ZettutilRenderPdf']:.1f} ms")
+    print()
+
 yardstick = {cards(n): t for n, t in results.items() if n.startswith("Cat/") and cards(n)}
 rows = [(n, t) for n, t in results.items() if not n.startswith("Cat/") and cards(n) in yardstick]
 width = max([len(n) for n, _ in rows] + [4])

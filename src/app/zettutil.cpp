@@ -5,6 +5,7 @@
 #include "app/zettprint.h"
 #include "app/zettutillogo.h"
 #include "app/zettutilimport.h"
+#include "app/zettutilrender.h"
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardexport.h"
 #include "app/commandline.h"
@@ -55,11 +56,22 @@ const char* const kHelp =
     "                                   360 dpi, 4 24-pin 180 dpi, 5 none), --ibm for\n"
     "                                   the IBM Proprinter, P the width and height in\n"
     "                                   percent (100 if not given)\n"
+    "  render [--from auto|escp|ibm|pcl] [--to pdf|png] [--dpi N] [FILE|-]\n"
+    "                                   draws a printer stream (print, logo, a port's\n"
+    "                                   bytes) as the printer would print it: a PDF of\n"
+    "                                   A4 pages, one per form feed, or a PNG of the\n"
+    "                                   first page at N dots per inch (default 150;\n"
+    "                                   NxM for N across, M down); auto tells the\n"
+    "                                   printer language from the stream, else from\n"
+    "                                   ZETT.CFG's printer type\n"
+    "  preview [DIR] N                  letter N rendered to a PDF in the temporary\n"
+    "                                   folder, opened with xdg-open on a desktop\n"
     "  --help                           this text\n"
     "  --version                        the version\n"
     "\n"
     "print and fax write raw code page 437 bytes: redirect them to a file or a\n"
-    "printer, e.g. zettutil print 3 > /dev/usb/lp0\n"
+    "printer, e.g. zettutil print 3 > /dev/usb/lp0, or render them for any printer:\n"
+    "zettutil print 3 | zettutil render | lp\n"
     "\n"
     "Exit codes: 0 done, 1 check found problems or import found faulty cards,\n"
     "2 usage error, unreadable folder, or the card file in use.\n";
@@ -186,6 +198,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!args.empty() && args[0] == "logo") return RunLogoCommand({args.begin() + 1, args.end()}, out, err);
     if (!args.empty() && args[0] == "import")
         return RunImportCommand({args.begin() + 1, args.end()}, std::cin, out, err);
+    if (!args.empty() && (args[0] == "render" || args[0] == "preview")) return RunRenderCommand(args, out, err);
     Command cmd;
     if (std::string problem = Parse(args, cmd); !problem.empty()) return UsageError(err, problem);
 

@@ -1,0 +1,99 @@
+// Rendering the full-page logo letter (1728 x 2354 pixels, PCL at 300 dpi)
+// to PDF, beside producing its printer stream: the stream alone, reading
+// it into pages, the whole PDF, and zettutil render as a user runs it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "config/configfile.h"
+#include "platform/printerports.h"
+#include "print/logoprint.h"
+#include "render/pagedrawing.h"
+#include "render/streamfamily.h"
+#include "runcommand.h"
+
+namespace {
+
+constexpr int kWidth = 1728, kHeight = 2354;
+
+// The picture of the logo benchmark: text-like strokes and white space.
+std::string LogoPcx() {
+    static const std::string path = [] {
+        std::filesystem::path d = std::filesystem::path(ZETT_BENCH_DATA_DIR) / "render";
+        std::filesystem::create_directories(d);
+        std::ofstream pbm(d / "logo.pbm", std::ios::binary);
+        pbm << "P4\n" << kWidth << " " << kHeight << "\n";
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth / 8; ++x) {
+                bool ink = (y / 40 + x / 12) % 3 == 0 && y % 40 < 28;
+                pbm.put(static_cast<char>(ink ? (x * 37 + y * 11) % 256 : 0));
+            }
+        pbm.close();
+        std::string cmd =
+            "ppmtopcx '" + (d / "logo.pbm").string() + "' > '" + (d / "logo.pcx").string() + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) std::abort();
+        return (d / "logo.pcx").string();
+    }();
+    return path;
+}
+
+// The letter's stream: the PCL set-up, the logo at 100 %, a text line.
+std::string LetterStream() {
+    ConfigRecord = DefaultConfigRecord();
+    ConfigRecord.GraphicsMode = 1;
+    std::string bytes = "\x1B(10U";
+    platform::setPrinterByteSink([&bytes](int, uint8_t b) { bytes += static_cast<char>(b); });
+    LogoPrint(LogoPcx(), 100, 100);
+    platform::setPrinterByteSink(nullptr);
+    return bytes + "\r\nSehr geehrte Damen und Herren,\r\n\f";
+}
+
+void LogoLetterStream(benchmark::State& state) {
+    std::string bytes;
+    for (auto _ : state) {
+        bytes = LetterStream();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["stream_bytes"] = static_cast<double>(bytes.size());
+}
+
+void LogoLetterPages(benchmark::State& state) {
+    const std::string bytes = LetterStream();
+    for (auto _ : state) {
+        render::Document doc = render::ReadPrinterStream(bytes, render::StreamFamily::Pcl);
+        benchmark::DoNotOptimize(doc.pages().data());
+    }
+}
+
+void LogoLetterPdf(benchmark::State& state) {
+    const std::string bytes = LetterStream();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        render::Document doc = render::ReadPrinterStream(bytes, render::StreamFamily::Pcl);
+        std::ostringstream pdf;
+        if (!render::WritePdf(doc.pages(), pdf).empty()) state.SkipWithError("no PDF");
+        size = pdf.str().size();
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(size);
+}
+
+void ZettutilRenderPdf(benchmark::State& state) {
+    const std::string stream = (std::filesystem::path(LogoPcx()).parent_path() / "letter.prn").string();
+    std::ofstream(stream, std::ios::binary) << LetterStream();
+    for (auto _ : state)
+        if (RunCommand({ZETT_UTIL_BINARY, "render", "--to", "pdf", stream}) != 0) {
+            state.SkipWithError("zettutil render failed");
+            break;
+        }
+}
+
+}  // namespace
+
+BENCHMARK(LogoLetterStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LogoLetterPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LogoLetterPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZettutilRenderPdf)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,232 @@
+#include "app/zettutilrender.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+
+#include "app/zettprint.h"
+#include "config/configfile.h"
+#include "platform/desktopfiles.h"
+#include "platform/drives.h"
+#include "platform/programfile.h"
+#include "render/pagedrawing.h"
+#include "render/streamfamily.h"
+#include "runtime/programdir.h"
+#include "util/valinteger.h"
+
+namespace {
+
+constexpr int kMaxDpi = 600;
+
+struct RenderArgs {
+    std::optional<render::StreamFamily> family;  // nullopt: auto
+    bool png = false;
+    int dpiX = 150, dpiY = 150;
+    std::string file = "-";
+    bool haveFile = false;
+    std::string configFolder;  // whose ZETT.CFG names the printer; empty: the program folder
+};
+
+int Fail(std::ostream& err, const std::string& message) {
+    err << "zettutil: " << message << '\n';
+    return 2;
+}
+
+bool ParseDpiNumber(std::string_view text, int& v) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() && v >= 1 && v <= kMaxDpi;
+}
+
+// N, or N x M across and down.
+bool ParseDpi(const std::string& text, RenderArgs& a) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        if (!ParseDpiNumber(text, a.dpiX)) return false;
+        a.dpiY = a.dpiX;
+        return true;
+    }
+    return ParseDpiNumber(std::string_view(text).substr(0, x), a.dpiX) &&
+           ParseDpiNumber(std::string_view(text).substr(x + 1), a.dpiY);
+}
+
+std::string ParseOption(const std::string& name, const std::string& value, RenderArgs& a) {
+    if (name == "--from") {
+        if (value == "auto") a.family.reset();
+        else if (!(a.family = render::StreamFamilyNamed(value)))
+            return "unknown printer family '" + value + "', use auto, escp, ibm or pcl";
+    } else if (name == "--to") {
+        if (value != "pdf" && value != "png") return "unknown output '" + value + "', use pdf or png";
+        a.png = value == "png";
+    } else if (!ParseDpi(value, a)) {
+        return "--dpi needs a number from 1 to " + std::to_string(kMaxDpi) + " (or two, as 240x72), not '" + value +
+               "'";
+    }
+    return {};
+}
+
+// Empty when the arguments are fine, else the usage error.
+std::string Parse(const std::vector<std::string>& args, RenderArgs& a) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& s = args[i];
+        std::size_t eq = s.find('=');
+        std::string name = s.substr(0, eq);
+        if (name == "--from" || name == "--to" || name == "--dpi") {
+            std::string value;
+            if (eq != std::string::npos) value = s.substr(eq + 1);
+            else if (++i < args.size()) value = args[i];
+            else return name + " needs a value";
+            if (std::string problem = ParseOption(name, value, a); !problem.empty()) return problem;
+        } else if (s.size() > 1 && s[0] == '-') {
+            return "unknown option '" + s + "'";
+        } else if (a.haveFile) {
+            return "more than one stream given";
+        } else {
+            a.file = s;
+            a.haveFile = true;
+        }
+    }
+    return {};
+}
+
+// The family of the printer type set up in the program folder's ZETT.CFG;
+// Epson when there is none.
+render::StreamFamily ConfiguredFamily(std::string folder) {
+    if (folder.empty()) {
+        ProgramFolderChoice c = ChooseProgramFolder(platform::executablePath(), false);
+        if (!c.problem.empty()) return render::StreamFamily::Escp;
+        folder = c.folder;
+    }
+    std::ifstream f(folder + "ZETT.CFG", std::ios::binary);
+    ConfigRecordLayout config{};
+    if (!f.read(reinterpret_cast<char*>(&config), sizeof config) || f.peek() != EOF) return render::StreamFamily::Escp;
+    if (config.GraphicsMode <= 1) return render::StreamFamily::Pcl;
+    if (config.GraphicsMode == 2 && config.IbmVariant == 1) return render::StreamFamily::Ibm;
+    if (config.GraphicsMode <= 4) return render::StreamFamily::Escp;
+    const std::string init = config.InitString.str(), name = config.PrinterName.str();
+    if (init.find("\x1B(") != std::string::npos) return render::StreamFamily::Pcl;
+    if (name.find("IBM") != std::string::npos) return render::StreamFamily::Ibm;
+    return render::StreamFamily::Escp;
+}
+
+std::string ReadStream(const RenderArgs& a, std::istream& in, std::string& bytes) {
+    if (a.file == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return in.bad() ? "the stream cannot be read from standard input" : "";
+    }
+    std::ifstream f(a.file, std::ios::binary);
+    if (!f) return a.file + " cannot be read";
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return f.bad() ? a.file + " cannot be read" : "";
+}
+
+// Draws the stream; empty when done, else what went wrong.
+std::string Render(const std::string& bytes, const RenderArgs& a, std::ostream& out, std::ostream& err) {
+    if (bytes.empty()) return "the stream is empty: nothing to print";
+    render::StreamFamily family =
+        a.family ? *a.family : render::FamilyOfStream(bytes).value_or(ConfiguredFamily(a.configFolder));
+    render::Document doc = render::ReadPrinterStream(bytes, family);
+    std::string report = doc.report();
+    for (std::size_t at = 0; at < report.size();) {
+        std::size_t end = report.find('\n', at);
+        err << "zettutil render: " << report.substr(at, end - at) << '\n';
+        at = end + 1;
+    }
+    std::string problem;
+    if (a.png) {
+        render::Page blank;
+        problem = render::WritePng(doc.pages().empty() ? blank : doc.pages().front(), a.dpiX, a.dpiY, out);
+    } else {
+        problem = render::WritePdf(doc.pages(), out);
+    }
+    if (problem.empty() && !out.flush()) problem = "the output cannot be written";
+    return problem;
+}
+
+}  // namespace
+
+int RenderStream(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    RenderArgs a;
+    if (std::string problem = Parse(args, a); !problem.empty()) return Fail(err, problem + " (see zettutil --help)");
+    std::string bytes;
+    if (std::string problem = ReadStream(a, in, bytes); !problem.empty()) return Fail(err, problem);
+    if (std::string problem = Render(bytes, a, out, err); !problem.empty()) return Fail(err, problem);
+    return 0;
+}
+
+namespace {
+
+// [DIR] N as print takes them; empty when fine, else the usage error.
+std::string ParsePreview(const std::vector<std::string>& args, LetterOutputRequest& request) {
+    for (const std::string& a : args)
+        if (a.size() > 1 && a[0] == '-') return "unknown option '" + a + "'";
+    if (args.empty()) return "preview needs the number of a letter (as list shows it)";
+    if (args.size() > 2) return "more than a folder and a letter number given";
+    const std::string& n = args.back();
+    int16_t number = 0;
+    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || !ValInteger(n, number) || number < 1)
+        return "'" + n + "' is no letter number (1, 2, ... as list shows them)";
+    request.position = number;
+    if (args.size() == 2) {
+        request.folder = args.front();
+        if (request.folder.empty()) return "the folder name is empty";
+        if (request.folder.back() != '/') request.folder += '/';
+    }
+    return {};
+}
+
+// The printer's bytes for the letter, through a temporary file.
+std::string PrintedBytes(const LetterOutputRequest& request, std::string& bytes, std::ostream& err) {
+    std::string path;
+    int fd = platform::createTemporaryFile("zett-druck-", ".prn", path);
+    if (fd < 0) return "no temporary file can be made";
+    int code = WriteLetterOutput(request, fd, err);
+    platform::closeTemporaryFile(fd);
+    std::ifstream f(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    f.close();
+    std::remove(path.c_str());
+    return code == 0 ? "" : "-";
+}
+
+int PreviewLetter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    LetterOutputRequest request;
+    if (std::string problem = ParsePreview(args, request); !problem.empty())
+        return Fail(err, problem + " (see zettutil --help)");
+    if (request.folder.empty()) {
+        ProgramFolderChoice c = ChooseProgramFolder(platform::executablePath(), false);
+        if (!c.problem.empty()) return Fail(err, c.problem);
+        request.folder = c.folder;
+    }
+    if (!platform::readableDirectory(request.folder)) return Fail(err, request.folder + " is not a readable folder");
+    std::string bytes;
+    if (std::string problem = PrintedBytes(request, bytes, err); !problem.empty())
+        return problem == "-" ? 2 : Fail(err, problem);
+
+    std::string path;
+    int fd = platform::createTemporaryFile("zett-brief-", ".pdf", path);
+    if (fd < 0) return Fail(err, "no temporary file can be made");
+    platform::closeTemporaryFile(fd);
+    RenderArgs a;
+    a.configFolder = request.folder;
+    std::ofstream pdf(path, std::ios::binary | std::ios::trunc);
+    std::string problem = Render(bytes, a, pdf, err);
+    pdf.close();
+    if (problem.empty() && !pdf) problem = "the output cannot be written";
+    if (!problem.empty()) {
+        std::remove(path.c_str());
+        return Fail(err, path + ": " + problem);
+    }
+    if (platform::desktopPresent() && platform::openOnDesktop(path)) out << "opened " << path << '\n';
+    else out << "the letter is in " << path << '\n';
+    return 0;
+}
+}  // namespace
+
+int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    return args[0] == "preview" ? PreviewLetter(rest, out, err) : RenderStream(rest, std::cin, out, err);
+}

@@ -1,0 +1,25 @@
+// The three printer languages a stream of the program can be in, telling
+// them apart, and reading a stream into pages.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "render/pagemodel.h"
+
+namespace render {
+
+enum class StreamFamily { Escp, Ibm, Pcl };
+
+// "escp", "ibm", "pcl"; nullopt for any other name.
+std::optional<StreamFamily> StreamFamilyNamed(std::string_view name);
+
+// The family the stream's own commands show: PCL sequences (ESC * b,
+// ESC & a, ESC ( 1 0 U, ...), IBM graphics (ESC Z without ESC *) or Epson
+// ones (ESC * m, ESC t); nullopt when it has none of them (plain text).
+std::optional<StreamFamily> FamilyOfStream(std::string_view bytes);
+
+// The pages of the stream as a printer of that family prints them.
+Document ReadPrinterStream(std::string_view bytes, StreamFamily family);
+
+}  // namespace render
