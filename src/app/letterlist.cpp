@@ -86,10 +86,22 @@ Command WaitOnEmptyList() {
 
 // True when the card in the record buffer holds the search text in one of
 // the searched fields.
+// True when the upper-cased field holds text (itself upper case); compared
+// in place, since a search looks at every field of every card.
+bool FieldHolds(const PString<50>& field, const std::string& text) {
+    const std::size_t length = std::min<std::size_t>(field.len, sizeof field.data);
+    for (std::size_t at = 0; at + text.size() <= length; ++at) {
+        std::size_t k = 0;
+        while (k < text.size() && UpperChar(field.data[at + k]) == text[k]) ++k;
+        if (k == text.size()) return true;
+    }
+    return false;
+}
+
 bool CardMatches(const LetterRecord& r, const std::string& text) {
     if (text.empty()) return false;
     for (const auto* field : {&r.recipient, &r.attention, &r.fax, &r.phone, &r.pages})
-        if (UpperCase(field->str()).find(text) != std::string::npos) return true;
+        if (FieldHolds(*field, text)) return true;
     return false;
 }
 
@@ -222,7 +234,7 @@ void LetterListScreen::search() {
     // The search ends at the last card or at the first card that cannot be
     // read. Only the searched fields are read of each card; the match is
     // then read whole, so that it is the card read last.
-    LetterRecord head;
+    LetterRecord head{};
     for (; ReadEntryHead(*Cards, head); ++position) {
         if (CardMatches(head, searchText_)) {
             SeekEntry(*Cards, position);

@@ -248,11 +248,11 @@ bool ReadEntry(CardFile& cf) {
 bool ReadEntryHead(CardFile& cf, LetterRecord& head) {
     int32_t n = ReadIndexEntry(cf);
     if (n < 0) return false;
-    std::memset(&head, 0, sizeof head);
     cf.data.seek(n);
     cf.data.readFront(&head, offsetof(LetterRecord, lines));
     if ((LastIoResult = Result()) != 0) return false;
-    CutDamagedLengths(head);
+    for (auto* field : {&head.recipient, &head.attention, &head.fax, &head.phone, &head.pages})
+        if (field->damaged()) field->len = static_cast<uint8_t>(field->capacity);
     return true;
 }
 

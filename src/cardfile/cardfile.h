@@ -49,8 +49,8 @@ void SeekEntry(CardFile& cards, int32_t n);
 bool ReadEntry(CardFile& cards);
 // Reads the entry at the index position (the position advances by one) and
 // of its data record only the fields before the text lines (date, recipient,
-// attention, fax, phone, pages) into head; the other fields of head are
-// cleared and the record buffer is not touched. Fails, as ReadEntry does,
+// attention, fax, phone, pages) into head; the other fields of head and the
+// record buffer are not touched. Fails, as ReadEntry does,
 // for a record that is not whole in the data file. For looking through many
 // cards at these fields (the search of the list).
 bool ReadEntryHead(CardFile& cards, LetterRecord& head);

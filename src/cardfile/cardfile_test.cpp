@@ -195,7 +195,7 @@ TEST_F(StoredCards, AHeadReadGivesTheSearchedFieldsAndLeavesTheBuffer) {
     ASSERT_TRUE(ReadEntry(*Cards));
     const LetterRecord buffer = Cards->record;
     SeekEntry(*Cards, 1);
-    LetterRecord head;
+    LetterRecord head{};
     ASSERT_TRUE(ReadEntryHead(*Cards, head));
     EXPECT_EQ(head.date.get(), cards[1].date);
     EXPECT_EQ(head.recipient.str(), cards[1].recipient);
