@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(LogoPrintTest, SizesAndStepsOfTheModes) {
-    PcxSpec big;
+    PcxShape big;
     big.xMax = 1727;
     big.yMax = 2353;
     big.bytesPerLine = 216;
@@ -155,7 +155,7 @@ TEST_F(LogoPrintTest, SizesAndStepsOfTheModes) {
     }
     // One pixel wide and high, and a target equal to the picture: one to one;
     // a stretch beyond 2000 times: the step is 1, never 0.
-    PcxSpec tiny;
+    PcxShape tiny;
     tiny.xMax = 1;
     tiny.yMax = 0;
     tiny.bytesPerLine = 2;
@@ -319,11 +319,11 @@ TEST_F(LogoPrintTest, NothingButTheSetUpForNoModeOrAPictureThatCannotBePrinted) 
     EXPECT_TRUE(LogoPrint(dir->file("logo.pcx"), 100, 100));
     EXPECT_EQ(sent, "");
 
-    PcxSpec s;
+    PcxShape s;
     s.xMax = 15;
     s.yMax = 15;
     s.bytesPerLine = 2;
-    PcxSpec noBytes = s, backwards = s, upside = s, v6 = s;
+    PcxShape noBytes = s, backwards = s, upside = s, v6 = s;
     noBytes.bytesPerLine = 0;
     backwards.xMin = 16;
     upside.yMin = 20;
@@ -356,20 +356,20 @@ TEST_F(LogoPrintTest, NothingButTheSetUpForNoModeOrAPictureThatCannotBePrinted) 
 }
 
 TEST_F(LogoPrintTest, DamagedBodiesPrintToTheDeclaredSizeWithoutOverrunning) {
-    PcxSpec huge;
+    PcxShape huge;
     huge.xMax = 40;
     huge.yMax = 3000;
     huge.bytesPerLine = 65535;  // rows far wider than the picture
-    PcxSpec wide;
+    PcxShape wide;
     wide.xMax = 65535;
     wide.yMax = 10;
     wide.bytesPerLine = 8192;
-    PcxSpec shortRows;  // rows narrower than the picture's width
+    PcxShape shortRows;  // rows narrower than the picture's width
     shortRows.xMax = 799;
     shortRows.yMax = 30;
     shortRows.bytesPerLine = 2;
     for (int mode = 0; mode <= 4; ++mode)
-        for (const PcxSpec& s : {huge, wide, shortRows}) {
+        for (const PcxShape& s : {huge, wide, shortRows}) {
             SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(s.bytesPerLine));
             Mode(mode);
             sent.clear();

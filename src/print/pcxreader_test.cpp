@@ -16,7 +16,7 @@ std::string Bytes(std::initializer_list<int> v) {
 }
 
 std::string Header(uint16_t bytesPerLine, uint16_t width = 8, uint16_t height = 1) {
-    PcxSpec s;
+    PcxShape s;
     s.xMax = static_cast<uint16_t>(width - 1);
     s.yMax = static_cast<uint16_t>(height - 1);
     s.bytesPerLine = bytesPerLine;
@@ -49,10 +49,10 @@ protected:
 };
 
 TEST_F(PcxReaderTest, HeaderIsCheckedAndTheFileClosedInEveryCase) {
-    PcxSpec ok;
+    PcxShape ok;
     ok.xMax = 7;
     ok.bytesPerLine = 2;
-    PcxSpec v6 = ok, e2 = ok, v0e0 = ok;
+    PcxShape v6 = ok, e2 = ok, v0e0 = ok;
     v6.version = 6;
     e2.encoding = 2;
     v0e0.version = 0;

@@ -23,7 +23,7 @@ bool Bit(const std::vector<uint8_t>& bytes, std::size_t dot) { return (bytes[dot
 
 }  // namespace
 
-std::string PcxHeaderBytes(const PcxSpec& s) {
+std::string PcxHeaderBytes(const PcxShape& s) {
     std::string h(128, '\0');
     h[0] = 0x0A;
     h[1] = static_cast<char>(s.version);
@@ -41,11 +41,11 @@ std::string PcxHeaderBytes(const PcxSpec& s) {
 std::string PcxFileOf(const Bitmap& picture, uint16_t bytesPerLine) {
     int w = static_cast<int>(picture.at(0).size()), h = static_cast<int>(picture.size());
     if (bytesPerLine == 0) bytesPerLine = static_cast<uint16_t>(((w + 15) / 16) * 2);
-    PcxSpec spec;
-    spec.xMax = static_cast<uint16_t>(w - 1);
-    spec.yMax = static_cast<uint16_t>(h - 1);
-    spec.bytesPerLine = bytesPerLine;
-    std::string file = PcxHeaderBytes(spec);
+    PcxShape shape;
+    shape.xMax = static_cast<uint16_t>(w - 1);
+    shape.yMax = static_cast<uint16_t>(h - 1);
+    shape.bytesPerLine = bytesPerLine;
+    std::string file = PcxHeaderBytes(shape);
     for (const auto& r : picture) {
         std::vector<uint8_t> row(bytesPerLine, 0);
         for (int x = 0; x < w; ++x)

@@ -8,13 +8,13 @@
 // Rows of pixels, true = white.
 using Bitmap = std::vector<std::vector<bool>>;
 
-struct PcxSpec {
+struct PcxShape {
     uint8_t version = 5, encoding = 1;
     uint16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0, bytesPerLine = 0;
 };
 
 // A 128-byte header.
-std::string PcxHeaderBytes(const PcxSpec& s);
+std::string PcxHeaderBytes(const PcxShape& s);
 // A whole file of the bitmap: rows padded to bytesPerLine with black
 // (0 bits, as other programs pad), each row run-length encoded on its own.
 std::string PcxFileOf(const Bitmap& picture, uint16_t bytesPerLine = 0);
