@@ -5,25 +5,6 @@
 # from the program folder's parent.
 . "$(dirname "$0")/lib.sh"
 
-# Minimal helpers for a lib.sh that lacks them.
-type keys >/dev/null 2>&1 || keys() { tmux -L "$SOCKET" send-keys -t t "$@"; }
-type wait_for >/dev/null 2>&1 || wait_for() {
-    local i
-    for i in $(seq 1 $((${2:-10} * 10))); do
-        tmux -L "$SOCKET" capture-pane -t t -p | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-type wait_gone >/dev/null 2>&1 || wait_gone() {
-    local i
-    for i in $(seq 1 $((${2:-10} * 10))); do
-        tmux -L "$SOCKET" capture-pane -t t -p | grep -qF -- "$1" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${ZETT_BUILD_DIR:-$(dirname "$PROGRAM_SOURCE")}
 PREFIX=$WORK/prefix
@@ -49,7 +30,7 @@ start_installed() {
     stop_tmux
     TMUX_STARTED=1
     tmux -L "$SOCKET" -f /dev/null new-session -d -s t -x 80 -y 25 \
-        "cd / && env -u ZETT_DIR -u XDG_DATA_HOME -u HOME $* '$PREFIX/bin/zett'; echo \$? > '$WORK/exit.code'; exec sleep 600"
+        "cd / && env -u ZETT_DIR -u XDG_DATA_HOME -u HOME $* '$PREFIX/bin/zett'; echo \$? > '$WORK/exit.code'; $HOLD_PANE"
     tmux -L "$SOCKET" set-option -g status off >/dev/null
 }
 ended_with() { test "$(wait_exit "$WORK")" = "$1"; }

@@ -48,6 +48,9 @@ make_folder() {
 # Starts zett of folder $1 in a shell in tmux at the given size (default
 # 80 x 25). After the end the shell records the terminal modes and then the
 # exit code (written last and in one step, so that wait_exit sees both).
+# HOLD_PANE ends a pane's command: it keeps the pane and its last screen
+# until the test ends the tmux server.
+HOLD_PANE='exec tail -f /dev/null'
 start_zett() {
     local dir=$1 cols=${2:-80} rows=${3:-25}
     RUN_FOLDER=$dir
@@ -56,7 +59,7 @@ start_zett() {
     TMUX_STARTED=1
     tmux -L "$SOCKET" -f /dev/null start-server \; set-option -g status off \; \
         new-session -d -s t -x "$cols" -y "$rows" \
-        "cd '$dir' && ./zett; code=\$?; stty -a > stty.after; echo \$code > exit.tmp; mv exit.tmp exit.code; exec sleep 600"
+        "cd '$dir' && ./zett; code=\$?; stty -a > stty.after; echo \$code > exit.tmp; mv exit.tmp exit.code; $HOLD_PANE"
     tmux -L "$SOCKET" resize-window -t t -x "$cols" -y "$rows" 2>/dev/null
 }
 

@@ -11,7 +11,7 @@ check "the first zett shows its desktop" wait_for_row 25 "^ F1 Hilfe"
 
 # The second zett in a window of its own; its shell records the exit code.
 tmux -L "$SOCKET" new-window -d -t t -n second \
-    "cd '$dir' && ./zett 2> second.err; echo \$? > second.tmp; mv second.tmp second.code; exec sleep 600"
+    "cd '$dir' && ./zett 2> second.err; echo \$? > second.tmp; mv second.tmp second.code; $HOLD_PANE"
 second_ended() { [ -s "$dir/second.code" ]; }
 check "the second zett ends" wait_until "$TIMEOUT" second_ended
 check "the second zett ends with exit code 2" test "$(cat "$dir/second.code" 2>/dev/null)" = 2

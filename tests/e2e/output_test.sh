@@ -47,19 +47,17 @@ keys -l "Guten Tag"
 check "the text is typed" wait_for "Guten Tag"
 
 printed() { [ -s "$ZETT_LPT1" ] && [ "$(tail -c 1 "$ZETT_LPT1" | od -An -tx1 | tr -d ' ')" = 0c ]; }
-wait_printed() { local i; for i in $(seq 1 100); do printed && return 0; sleep 0.1; done; return 1; }
 before=$(screen)
 keys F2
-check "F2 prints the letter, ending with a form feed" wait_printed
+check "F2 prints the letter, ending with a form feed" wait_until "$TIMEOUT" printed
 check "the printer got InitString first" test "$(head -c 2 "$ZETT_LPT1" | od -An -tx1 | tr -d ' ')" = 1b40
 check "the printer got the recipient and the text with the margin" \
     bash -c 'grep -qa "Dr. K. Meier" "$1" && grep -qa "^  Guten Tag" "$1"' _ "$ZETT_LPT1"
 check "the form is as before" test "$(screen)" = "$before"
 
 recorded() { [ -s "$faxdir/ARGS.TXT" ] && [ -s "$faxdir/PWD.TXT" ]; }
-wait_recorded() { local i; for i in $(seq 1 100); do recorded && return 0; sleep 0.1; done; return 1; }
 keys F3
-check "F3 runs BITFAX.BAT of the fax directory" wait_recorded
+check "F3 runs BITFAX.BAT of the fax directory" wait_until "$TIMEOUT" recorded
 check "BITFAX.BAT gets the fax file and the number" \
     test "$(cat "$faxdir/ARGS.TXT")" = $'-FDRKMEI.$$$\n-P0221\n4711'
 check "BITFAX.BAT runs in the fax directory" test "$(cat "$faxdir/PWD.TXT")" = "$faxdir"
@@ -67,8 +65,7 @@ check "the fax file is there" test -s "$faxdir/DRKMEI.\$\$\$"
 check "the fax file has no form feed" bash -c '! grep -qa $'"'"'\f'"'"' "$1"' _ "$faxdir/DRKMEI.\$\$\$"
 check "the screen comes back whole" wait_for "F4 Drucken ohne Logo"
 back() { [ "$(screen)" = "$before" ]; }
-wait_back() { local i; for i in $(seq 1 100); do back && return 0; sleep 0.1; done; return 1; }
-check "... exactly as it was" wait_back
+check "... exactly as it was" wait_until "$TIMEOUT" back
 
 keys F10
 check "F10 stores the letter" wait_for "F2 Neu"
