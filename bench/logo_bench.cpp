@@ -2,40 +2,16 @@
 // 300 dpi in PCL, beside netpbm's pbmtolj -packbits on the same picture.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "config/configfile.h"
 #include "platform/printerports.h"
 #include "print/logoprint.h"
+#include "logopicture.h"
 #include "runcommand.h"
 
 namespace {
-
-constexpr int kWidth = 1728, kHeight = 2354;
-
-// A picture with text-like strokes and white space, as PBM and as PCX.
-std::string LogoPicture(const char* extension) {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path d = std::filesystem::path(ZETT_BENCH_DATA_DIR) / "logo";
-        std::filesystem::create_directories(d);
-        std::ofstream pbm(d / "logo.pbm", std::ios::binary);
-        pbm << "P4\n" << kWidth << " " << kHeight << "\n";
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth / 8; ++x) {
-                bool ink = (y / 40 + x / 12) % 3 == 0 && y % 40 < 28;
-                pbm.put(static_cast<char>(ink ? (x * 37 + y * 11) % 256 : 0));
-            }
-        pbm.close();
-        std::string cmd =
-            "ppmtopcx '" + (d / "logo.pbm").string() + "' > '" + (d / "logo.pcx").string() + "' 2>/dev/null";
-        if (std::system(cmd.c_str()) != 0) std::abort();
-        return d;
-    }();
-    return (dir / (std::string("logo.") + extension)).string();
-}
 
 // LogoPrint with the printer bytes kept in memory.
 void LogoPrintPcl300(benchmark::State& state) {

@@ -3,7 +3,6 @@
 // it into pages, the whole PDF, and zettutil render as a user runs it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,32 +13,12 @@
 #include "print/logoprint.h"
 #include "render/pagedrawing.h"
 #include "render/streamfamily.h"
+#include "logopicture.h"
 #include "runcommand.h"
 
 namespace {
 
-constexpr int kWidth = 1728, kHeight = 2354;
-
-// The picture of the logo benchmark: text-like strokes and white space.
-std::string LogoPcx() {
-    static const std::string path = [] {
-        std::filesystem::path d = std::filesystem::path(ZETT_BENCH_DATA_DIR) / "render";
-        std::filesystem::create_directories(d);
-        std::ofstream pbm(d / "logo.pbm", std::ios::binary);
-        pbm << "P4\n" << kWidth << " " << kHeight << "\n";
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth / 8; ++x) {
-                bool ink = (y / 40 + x / 12) % 3 == 0 && y % 40 < 28;
-                pbm.put(static_cast<char>(ink ? (x * 37 + y * 11) % 256 : 0));
-            }
-        pbm.close();
-        std::string cmd =
-            "ppmtopcx '" + (d / "logo.pbm").string() + "' > '" + (d / "logo.pcx").string() + "' 2>/dev/null";
-        if (std::system(cmd.c_str()) != 0) std::abort();
-        return (d / "logo.pcx").string();
-    }();
-    return path;
-}
+std::string LogoPcx() { return LogoPicture("pcx"); }
 
 // The letter's stream: the PCL set-up, the logo at 100 %, a text line.
 std::string LetterStream() {

@@ -42,12 +42,7 @@ void StartFuzzTui() {
         return true;
     }();
     (void)catalogueCopied;
-    QueryVideoState();
-    UseColourTable();
-    LoadCatalogue("ZETT");
-    InitMouse();
-    SetUpPointer();
-    PushBackground(KeyLineBackground);
+    StartDialogModules();
 }
 
 std::vector<uint8_t> ScreenBytes() {

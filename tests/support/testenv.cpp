@@ -121,6 +121,15 @@ void UseColourTable() {
     ActiveScheme = 2;
 }
 
+void StartDialogModules() {
+    QueryVideoState();
+    UseColourTable();
+    LoadCatalogue("ZETT");
+    InitMouse();
+    SetUpPointer();
+    PushBackground(KeyLineBackground);
+}
+
 void HeadlessTest::SetUp() {
     dir = new TempProgramDir();
     machine = &platform::startHeadless();

@@ -47,6 +47,9 @@ void ResetProgramState();
 int KeyRingCount();
 // Fills the active colours with the default colour table of a colour screen.
 void UseColourTable();
+// Starts the screen, colour, catalogue (ProgramDir's ZETT.MSG) and mouse
+// modules as program start does, on the machine now running.
+void StartDialogModules();
 
 // A test on a fresh headless machine (80 x 25 colour, no VGA) with a
 // temporary program folder.

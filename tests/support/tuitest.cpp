@@ -21,12 +21,7 @@ void TuiTest::SetUp() {
 
 void TuiTest::StartTui(const platform::MachineConfig& config) {
     restart(config);
-    QueryVideoState();
-    UseColourTable();
-    LoadCatalogue("ZETT");
-    InitMouse();
-    SetUpPointer();
-    PushBackground(KeyLineBackground);
+    StartDialogModules();
     // A pattern, so that a cell a window fails to restore shows.
     uint8_t* screen = platform::screenMemory();
     for (std::size_t i = 0; i < platform::screenMemorySize(); i += 2) {
