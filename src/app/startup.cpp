@@ -4,6 +4,7 @@
 #include "config/configfile.h"
 #include "exec/runswapped.h"
 #include "platform/exitchain.h"
+#include "platform/files.h"
 #include "platform/folderlock.h"
 #include "platform/machine.h"
 #include "print/pcxreader.h"
@@ -64,6 +65,16 @@ int ClaimCardFile(const std::string& folder, std::ostream& err) {
 }
 
 void ReleaseCardFile() { cardFileLock.release(); }
+
+int CheckCatalogueFile(const std::string& folder, const std::string& shareFolder, std::ostream& err) {
+    constexpr const char* kName = "ZETT.MSG";
+    if (platform::fileExists(folder + kName)) return 0;
+    if (!shareFolder.empty() && platform::fileExists(shareFolder + kName)) return 0;
+    err << "zett: Die Datei " << kName << " fehlt: gesucht in " << folder;
+    if (!shareFolder.empty()) err << " und in " << shareFolder;
+    err << ".\n";
+    return 2;
+}
 
 void StartUp() {
     InitModules();

@@ -13,6 +13,13 @@ int ClaimCardFile(const std::string& folder, std::ostream& err);
 // Gives the lock back (for tests).
 void ReleaseCardFile();
 
+// The message catalogue holds every label and key of the screens: without
+// it the program would run with a blank screen and say nothing. Returns 0
+// when ZETT.MSG lies in the program folder or in the share folder (either
+// may be empty), else 2 after one German line on err naming where it
+// looked.
+int CheckCatalogueFile(const std::string& folder, const std::string& shareFolder, std::ostream& err);
+
 // Brings the modules up, loads the configuration, draws the title line and
 // the empty desktop. Ends the process with exit code 2 when the
 // configuration is unusable.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "config/configfile.h"
 #include "platform/keywords.h"
 #include "runtime/programdir.h"
@@ -76,4 +78,26 @@ TEST_F(StartupTest, ExitHandlersTakeTheMouseDownOnAnyEnd) {
     platform::runExitChain();  // as on SIGTERM: the chain runs in reverse order
     EXPECT_FALSE(PointerVisible);
     EXPECT_EQ(platform::exitHandler(), nullptr);
+}
+
+TEST(CatalogueFileTest, FoundInProgramFolderOrShareFolderElseOneLine) {
+    struct Case {
+        const char* where;  // "program", "share", "lower" (zett.msg in the program folder) or "none"
+        int code;
+    };
+    for (const Case& c : {Case{"program", 0}, Case{"share", 0}, Case{"lower", 0}, Case{"none", 2}}) {
+        TempProgramDir folder, shared;
+        const std::string w = c.where;
+        if (w == "program") folder.write("ZETT.MSG", "1>x\r\n");
+        if (w == "lower") folder.write("zett.msg", "1>x\r\n");
+        if (w == "share") shared.write("ZETT.MSG", "1>x\r\n");
+        std::ostringstream err;
+        EXPECT_EQ(CheckCatalogueFile(folder.path(), shared.path(), err), c.code) << w;
+        if (c.code == 0) {
+            EXPECT_EQ(err.str(), "") << w;
+        } else {
+            EXPECT_EQ(err.str(), "zett: Die Datei ZETT.MSG fehlt: gesucht in " + folder.path() + " und in " +
+                                     shared.path() + ".\n");
+        }
+    }
 }

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         std::cerr << "zett: " << folder.problem << '\n';
         return 2;
     }
+    if (int code = CheckCatalogueFile(folder.folder, ShareFolderOf(executable), std::cerr)) return code;
     if (int code = ClaimCardFile(folder.folder, std::cerr)) return code;
 #ifdef ZETT_HAVE_TERMINAL
     if (!platform::startTerminalMachine()) return 1;

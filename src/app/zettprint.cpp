@@ -133,6 +133,7 @@ std::string FaxLetter(const LetterRecord& letter, int rawOut, std::ostream& err)
 
 int WriteLetterOutput(const LetterOutputRequest& request, int rawOut, std::ostream& err) {
     ProgramDir = request.folder;
+    ShareDir = request.shareFolder;
     if (std::string problem = LoadFolderConfiguration(request.folder); !problem.empty()) return Fail(err, problem);
     LetterRecord letter{};
     if (std::string problem = ReadLetter(request.folder, request.position, letter); !problem.empty())

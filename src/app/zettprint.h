@@ -9,6 +9,10 @@
 
 struct LetterOutputRequest {
     std::string folder;    // the program folder, ending in a separator
+    // The installed share folder of the program's own read-only files (the
+    // templates among them), read where the program folder has none, as zett
+    // reads them; empty when there is none.
+    std::string shareFolder;
     int32_t position = 0;  // 1-based, in list order
     bool fax = false;
     bool withLogo = false;  // print: the kind-6 logo dialog's answers

@@ -215,6 +215,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     if (IsLetterOutput(cmd.name)) {
         cmd.output.folder = folder;
+        cmd.output.shareFolder = ShareFolderOf(platform::executablePath());
         return WriteLetterOutput(cmd.output, rawOut, err);
     }
     CardReader reader;

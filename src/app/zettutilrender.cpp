@@ -170,6 +170,7 @@ std::string ParsePreview(const std::vector<std::string>& args, LetterOutputReque
     if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || !ValInteger(n, number) || number < 1)
         return "'" + n + "' is no letter number (1, 2, ... as list shows them)";
     request.position = number;
+    request.shareFolder = ShareFolderOf(platform::executablePath());
     if (args.size() == 2) {
         request.folder = args.front();
         if (request.folder.empty()) return "the folder name is empty";

@@ -13,9 +13,9 @@ namespace platform {
 
 FolderLockState FolderLock::acquire(std::string_view folder) {
     release();
-    std::string path = nativePath(folder);
-    if (path.empty()) path = ".";
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string native = nativePath(folder);
+    const char* path = native.empty() ? "." : native.c_str();
+    int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error_ = errno;
         return FolderLockState::Failed;

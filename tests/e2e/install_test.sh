@@ -54,6 +54,18 @@ check "the user's folder is the user's alone" test "$(stat -c %a "$USER_DIR")" =
 check "zettutil list without a folder reads the same card file" \
     bash -c "cd / && OUT=\$(env -u ZETT_DIR -u XDG_DATA_HOME HOME='$H' '$PREFIX/bin/zettutil' list) && [ -z \"\$OUT\" ]"
 
+# ---- zettutil prints and faxes through the shared templates, as zett does
+printf '[{"date": " 1.03.1994", "kind": 1, "recipient": "Neu"}]' > "$WORK/one.json"
+inst() { ( cd / && env -u ZETT_DIR -u XDG_DATA_HOME HOME="$H" "$PREFIX/bin/zettutil" "$@" ); }
+check "zettutil import adds a card to the user's folder" test "$(inst import --format json "$WORK/one.json")" = "1 card added"
+inst print 1 > "$WORK/printed.prn" 2>"$WORK/print.err"
+check "zettutil print uses the shared template ZETT1.TXT" \
+    grep -q "T E L E F A X - D E C K B L A T T" "$WORK/printed.prn"
+check "and merges the letter into it" grep -q "Neu" "$WORK/printed.prn"
+inst fax 1 > "$WORK/fax.txt" 2>"$WORK/fax.err"
+check "zettutil fax uses it too" grep -q "T E L E F A X - D E C K B L A T T" "$WORK/fax.txt"
+check "the user's folder still holds no template" test -z "$(ls "$USER_DIR" | grep -i 'ZETT[1-6]\.TXT')"
+
 # ---- the second start reads that ZETT.CFG: a wrong version byte stops it
 cp "$USER_DIR/ZETT.CFG" "$WORK/good.cfg"
 printf '\x04' | dd of="$USER_DIR/ZETT.CFG" bs=1 seek=116 conv=notrunc status=none

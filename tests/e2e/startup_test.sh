@@ -104,4 +104,14 @@ out=$(cd "$dir" && ./zett < /dev/null 2>&1 >/dev/null); code=$?
 check "without a terminal: non-zero exit code" test "$code" -ne 0
 check "without a terminal: a message on standard error" test -n "$out"
 
+# --- no catalogue where the program looks: one German line, exit code 2,
+# before the terminal is taken
+empty=$WORK/empty
+mkdir -p "$empty"
+out=$(cd / && ZETT_DIR="$empty" "$dir/zett" < /dev/null 2>&1 >/dev/null); code=$?
+check "no ZETT.MSG: exit code 2" test "$code" = 2
+check "no ZETT.MSG: one line naming the file and the folder" \
+    test "$(grep -c "^zett: Die Datei ZETT.MSG fehlt: gesucht in $empty/" <<<"$out")/$(wc -l <<<"$out")" = 1/1
+check "no ZETT.MSG: nothing written into the folder" test -z "$(ls -A "$empty")"
+
 finish
