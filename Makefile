@@ -1,34 +1,34 @@
 # Build, run and test Zettelfix. Every target first installs what a fresh
 # Debian machine lacks.
 
-# efax: efix and fax, which the example fax batch BITFAX.BAT drives.
-# netpbm: ppmtopcx makes test pictures; pbmtolj is the logo speed yardstick.
+# Each target installs what it needs of these, and only that: the program's
+# build needs BUILD_PACKAGES; the tests also TEST_PACKAGES; the package
+# DEB_PACKAGES. packaging/need-packages.sh installs the missing ones with
+# apt-get, as root or through sudo, or says in one line what to install.
+#
 # nlohmann-json3-dev: the JSON parser of zettutil import.
 # libcairo2-dev, pkg-config, fonts-dejavu-core: zettutil render draws PDF and
-# PNG pages with cairo in DejaVu Sans Mono; poppler-utils (pdftotext,
-# pdfinfo) reads the rendered PDFs back in the tests.
-PACKAGES := cmake g++ make libncurses-dev libgtest-dev tmux python3 procps efax netpbm nlohmann-json3-dev \
-  libcairo2-dev pkg-config fonts-dejavu-core poppler-utils
-SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# PNG pages with cairo in DejaVu Sans Mono.
+BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev pkg-config fonts-dejavu-core
+# tmux drives the whole-program tests; efax (efix, fax) the example fax
+# batch; netpbm's ppmtopcx makes test pictures and pbmtolj is the logo speed
+# yardstick; poppler-utils (pdftotext, pdfinfo) and file read the rendered
+# pages back.
+TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file
+# dpkg-shlibdeps and dpkg-buildflags, and the package's checks.
+DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
+PACKAGES := $(BUILD_PACKAGES)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # cmake --build runs make below this one: no "Entering directory" line for
 # every folder it builds.
 MAKEFLAGS += --no-print-directory
 
-# What make deb needs besides: dpkg-shlibdeps and dpkg-buildflags, and the
-# package's checks.
-DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
 PREFIX ?= /usr/local
 
-.PHONY: deps deb-deps program run test bench fuzz install deb clean
+.PHONY: deps program run test bench fuzz install deb clean
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -q && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; fi
+	@bash packaging/need-packages.sh $(PACKAGES)
 
 program: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_TESTS=OFF \
@@ -38,6 +38,7 @@ program: deps
 run: program
 	./zett/zett
 
+test: PACKAGES += $(TEST_PACKAGES)
 test: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZETT_SANITIZE=ON -DZETT_WERROR=ON
 	cmake --build build-test -j $(JOBS)
@@ -45,7 +46,7 @@ test: deps
 
 # Speed figures: an optimised build of its own with the benchmark programs,
 # then the driver prints each figure beside reading the card file with cat.
-bench: PACKAGES += libbenchmark-dev
+bench: PACKAGES += libbenchmark-dev netpbm
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_SANITIZE=OFF \
 	  -DZETT_TESTS=OFF -DZETT_BENCH=ON
@@ -71,13 +72,11 @@ install: deps
 	cmake --build build -j $(JOBS) --target zett zettutil program_data package_docs
 	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
 
-deb-deps:
-	@$(MAKE) deps PACKAGES="$(DEB_PACKAGES)"
-
 # The Debian package zett_VERSION_ARCH.deb at the top of the repository,
 # built with Debian's hardening flags and checked (lintian, mandoc,
 # desktop-file-validate).
-deb: deps deb-deps
+deb: PACKAGES += $(DEB_PACKAGES)
+deb: deps
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	  cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DZETT_TESTS=OFF
