@@ -25,7 +25,7 @@ MAKEFLAGS += --no-print-directory
 
 PREFIX ?= /usr/local
 
-.PHONY: deps program run test bench fuzz install deb clean
+.PHONY: deps program run test ci bench fuzz install deb clean
 
 deps:
 	@bash packaging/need-packages.sh $(PACKAGES)
@@ -43,6 +43,12 @@ test: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZETT_SANITIZE=ON -DZETT_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# What CI runs: make test and make deb in a clean Debian chroot, make
+# install in another, the package installed and tried in a third
+# (.ci/run tells more). Needs root or sudo.
+ci:
+	bash .ci/run
 
 # Speed figures: an optimised build of its own with the benchmark programs,
 # then the driver prints each figure beside reading the card file with cat.

@@ -76,5 +76,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "efax, cups-client, fonts-dejavu-core, xdg-utils")
+# To print and fax: efax for the example fax batch, the CUPS client for
+# lp, the font zettutil render draws in. xdg-utils only opens a preview.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "efax, cups-client, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 include(CPack)
