@@ -17,24 +17,10 @@ Z=$dir/zettutil
 OUT=$WORK/out
 mkdir -p "$OUT"
 
-python3 - "$dir" "$WORK/logo.pcx" <<'PY'
+make_letters "$dir"
+python3 - "$WORK/logo.pcx" <<'PY'
 import struct, sys
-from datetime import date
-folder, logo = sys.argv[1], sys.argv[2]
-def pstr(text, cap):
-    b = text.encode("cp437")[:cap]
-    return bytes([len(b)]) + b + bytes(cap - len(b))
-first = (date(1995, 5, 2) - date(1600, 1, 1)).days
-with open(folder + "/ZETT.KE3", "wb") as f, open(folder + "/ZETT.KI3", "wb") as ix:
-    for i in range(6):
-        r = struct.pack("<i", first + i) + pstr("Müller & Söhne %d" % i, 50) + pstr("Frau Groß-Äbi", 50)
-        r += pstr("0221 / 12 34-%d" % i, 50) + pstr("0221 ö", 50) + pstr("%d (ü)" % (i + 1), 50)
-        lines = ["Größe: Übermaß, Ärger ½ °", "", "    eingerückt: ö ä ü ß Ö Ä Ü", "Rahmen ╔═╗ ║ ╚═╝ █▓▒░",
-                 "x" * 80] + ["Zeile %d" % n for n in range(6 + i * 10)]
-        r += b"".join(pstr(l, 80) for l in lines + [""] * (71 - len(lines)))
-        r += bytes([1 + i]) + pstr("Straße der Übung %d" % i, 50) + pstr("50667 Köln-Mülheim", 50)
-        f.write(r)
-        ix.write(struct.pack("<ii", i, first + i))
+logo = sys.argv[1]
 # A 1-bit PCX picture, 61 x 23, run-length encoded, made byte by byte.
 w, h = 61, 23
 bpl = (w + 15) // 16 * 2
@@ -61,29 +47,6 @@ for y in range(h):
 open(logo, "wb").write(hdr + bytes(data))
 PY
 
-# set_config INIT_HEX MODE IBM LEFT TOP BLOCK: the settings of one printer.
-set_config() {
-    python3 - "$dir/ZETT.CFG" "$@" <<'PY'
-import sys
-path = sys.argv[1]
-init, mode, ibm, left, top, block = bytes.fromhex(sys.argv[2]), *map(int, sys.argv[3:8])
-# The printing fields over the defaults (the colour tables do not print).
-cfg = bytearray(1780)
-cfg[0:5] = b"\x04LPT1"
-cfg[44], cfg[105], cfg[116], cfg[1779] = 2, 1, 3, 1
-cfg[106:116] = b"\x09Zettelfix"
-def pstr(offset, cap, value):
-    value = value.encode("cp437") if isinstance(value, str) else value
-    cfg[offset:offset + 1 + cap] = bytes([len(value)]) + value + bytes(cap - len(value))
-for offset, text in ((905, "Bäckerei Öztürk"), (956, "Jürgen Weiß"), (1007, "Über den Höfen 3"),
-                     (1109, "Fürth"), (1160, "0911 ÄÖÜ"), (1211, "0911 äöü ß")):
-    pstr(offset, 50, text)
-pstr(1520, 255, init)
-cfg[1776], cfg[1777], cfg[903], cfg[904], cfg[1519] = mode, ibm, left, top, block
-open(path, "wb").write(bytes(cfg))
-PY
-}
-
 # name:init:mode:ibm:left:top:block
 CONFIGS="
 fx:1b74011b36:2:0:0:5:1
@@ -97,7 +60,7 @@ none::5:0:0:5:1
 "
 for c in $CONFIGS; do
     IFS=: read -r name init mode ibm left top block <<<"$c"
-    set_config "$init" "$mode" "$ibm" "$left" "$top" "$block"
+    printer_config "$dir/ZETT.CFG" "$init" "$mode" "$ibm" "$left" "$top" "$block"
     check "$name: ZETT.CFG of 1780 bytes" test "$(stat -c %s "$dir/ZETT.CFG")" = 1780
     for n in 1 2 3 4 5 6; do
         "$Z" print "$dir" "$n" > "$OUT/print-$name-$n.prn" 2> "$OUT/print-$name-$n.err"

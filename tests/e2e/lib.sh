@@ -45,6 +45,56 @@ make_folder() {
     echo "$dir"
 }
 
+# make_letters DIR: a card file of six letters in DIR, one of each kind
+# (kind 1 first, from 2 May 1995 on), every field with umlauts, text lines
+# with frame characters, a line of 60 characters and 2 to 17 more lines.
+make_letters() {
+    python3 - "$1" <<'PY'
+import struct, sys
+from datetime import date
+folder = sys.argv[1]
+def pstr(text, cap):
+    b = text.encode("cp437")[:cap]
+    return bytes([len(b)]) + b + bytes(cap - len(b))
+first = (date(1995, 5, 2) - date(1600, 1, 1)).days
+with open(folder + "/ZETT.KE3", "wb") as f, open(folder + "/ZETT.KI3", "wb") as ix:
+    for i in range(6):
+        r = struct.pack("<i", first + i) + pstr("Müller & Söhne %d" % i, 50) + pstr("Frau Groß-Äbi", 50)
+        r += pstr("0221 / 12 34-%d" % i, 50) + pstr("0221 ö", 50) + pstr("%d (ü)" % (i + 1), 50)
+        lines = ["Größe: Übermaß, Ärger ½ °", "", "    eingerückt: ö ä ü ß Ö Ä Ü", "Rahmen ╔═╗ ║ ╚═╝ █▓▒░",
+                 "x" * 60] + ["Zeile %d" % n for n in range(2 + i * 3)]
+        r += b"".join(pstr(l, 80) for l in lines + [""] * (71 - len(lines)))
+        r += bytes([1 + i]) + pstr("Straße der Übung %d" % i, 50) + pstr("50667 Köln-Mülheim", 50)
+        f.write(r)
+        ix.write(struct.pack("<ii", i, first + i))
+PY
+}
+
+# printer_config FILE INIT_HEX MODE IBM LEFT TOP BLOCK: writes a ZETT.CFG
+# with the defaults, the sender's fields (with umlauts) and one printer's
+# settings: InitString, GraphicsMode, IbmVariant, LeftMargin, TopLines and
+# BlockCharMode.
+printer_config() {
+    python3 - "$@" <<'PY'
+import sys
+path = sys.argv[1]
+init, mode, ibm, left, top, block = bytes.fromhex(sys.argv[2]), *map(int, sys.argv[3:8])
+cfg = bytearray(1780)
+cfg[0:5] = b"\x04LPT1"
+cfg[44], cfg[105], cfg[116], cfg[1779] = 2, 1, 3, 1
+cfg[106:116] = b"\x09Zettelfix"
+def pstr(offset, cap, value):
+    value = value.encode("cp437") if isinstance(value, str) else value
+    cfg[offset:offset + 1 + cap] = bytes([len(value)]) + value + bytes(cap - len(value))
+for offset, text in ((905, "Bäckerei Öztürk"), (956, "Jürgen Weiß"), (1007, "Über den Höfen 3"),
+                     (1109, "Fürth"), (1160, "0911 ÄÖÜ"), (1211, "0911 äöü ß")):
+    pstr(offset, 50, text)
+pstr(1520, 255, init)
+cfg[1776], cfg[1777], cfg[903], cfg[904], cfg[1519] = mode, ibm, left, top, block
+open(path, "wb").write(bytes(cfg))
+PY
+}
+
 # Starts zett of folder $1 in a shell in tmux at the given size (default
 # 80 x 25). After the end the shell records the terminal modes and then the
 # exit code (written last and in one step, so that wait_exit sees both).

@@ -21,42 +21,9 @@ keys F10
 check "the first start ends" test "$(wait_exit "$dir")" = 0
 
 # set_printer INIT_HEX GRAPHICSMODE IBM
-set_printer() {
-    python3 - "$dir/ZETT.CFG" "$@" <<'PY'
-import sys
-path, init, mode, ibm = sys.argv[1], bytes.fromhex(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-cfg = bytearray(open(path, "rb").read())
-def pstr(offset, cap, value):
-    value = value.encode("cp437") if isinstance(value, str) else value
-    cfg[offset:offset + 1 + cap] = bytes([len(value)]) + value + bytes(cap - len(value))
-for offset, text in ((905, "Bäckerei Öztürk"), (956, "Jürgen Weiß"), (1007, "Über den Höfen 3"),
-                     (1109, "Fürth"), (1160, "0911 ÄÖÜ"), (1211, "0911 äöü ß")):
-    pstr(offset, 50, text)
-pstr(1520, 255, init)
-cfg[1776], cfg[1777], cfg[903] = mode, ibm, 3
-open(path, "wb").write(bytes(cfg))
-PY
-}
+set_printer() { printer_config "$dir/ZETT.CFG" "$1" "$2" "$3" 3 5 1; }
 
-# Six letters, one of each kind, every field with umlauts.
-python3 - "$dir" <<'PY'
-import struct, sys
-from datetime import date
-folder = sys.argv[1]
-def pstr(text, cap):
-    b = text.encode("cp437")[:cap]
-    return bytes([len(b)]) + b + bytes(cap - len(b))
-first = (date(1995, 5, 2) - date(1600, 1, 1)).days
-with open(folder + "/ZETT.KE3", "wb") as f, open(folder + "/ZETT.KI3", "wb") as ix:
-    for i in range(6):
-        r = struct.pack("<i", first + i) + pstr("Müller & Söhne %d" % i, 50) + pstr("Frau Groß-Äbi", 50)
-        r += pstr("0221 ä%d" % i, 50) + pstr("0221 ö", 50) + pstr("2 (ü)", 50)
-        lines = ["Größe: Übermaß, Ärger ½ °", "", "    eingerückt: ö ä ü ß Ö Ä Ü"]
-        r += b"".join(pstr(l, 80) for l in lines + [""] * (71 - len(lines)))
-        r += bytes([1 + i]) + pstr("Straße der Übung %d" % i, 50) + pstr("50667 Köln-Mülheim", 50)
-        f.write(r)
-        ix.write(struct.pack("<ii", i, first + i))
-PY
+make_letters "$dir"
 
 # same_columns STREAM PDF LEFT_POINTS INIT_HEX: every word of every line of
 # the stream after its InitString (code page 437, CR LF, FF) stands in the
