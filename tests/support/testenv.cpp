@@ -114,6 +114,15 @@ int KeyRingCount() {
     return ((tail - head + 32) % 32) / 2;
 }
 
+int ChildProcessCount() {
+    int n = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "children");
+        for (long pid; in >> pid;) ++n;
+    }
+    return n;
+}
+
 void UseColourTable() {
     // The colour table of a colour screen as a new configuration holds it.
     const ConfigRecordLayout defaults = DefaultConfigRecord();
