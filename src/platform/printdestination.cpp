@@ -291,6 +291,9 @@ void PrintDestination::awaitCommand() {
 void PrintDestination::endCommand() {
     if (child_ <= 0 || commandEnded()) return;
     kill(-child_, SIGTERM);
+    // A command stopped by job control (it read the terminal) takes the
+    // signal only once it runs again.
+    kill(-child_, SIGCONT);
     for (int waited = 0; waited < kStopGraceMs; waited += kNapMs) {
         if (commandEnded()) return;
         nap(kNapMs);

@@ -41,12 +41,12 @@ int64_t steadyMs() {
 
 int64_t nowMs() { return clockHook ? clockHook() : steadyMs(); }
 
-// How a job of the port waits: the printer clock, and the hook (when one is
-// set as the job begins) asked for the port.
+// How a job of the port waits: the printer clock, and the hook set when the
+// job begins, asked for the port.
 WaitPolicy portPolicy(int port) {
     WaitPolicy policy;
     policy.now = nowMs;
-    if (waitHook) policy.ask = [port](bool silent) { return waitHook ? waitHook(port, silent) : PortWait::Wait; };
+    if (waitHook) policy.ask = [port, hook = waitHook](bool silent) { return hook(port, silent); };
     return policy;
 }
 

@@ -8,8 +8,9 @@
 //
 // Where a port goes is read from the environment variable ZETT_LPT1,
 // ZETT_LPT2 or ZETT_LPT3 when a print job begins:
-// - "|command": the command runs through /bin/sh -c and gets the job's
-//   bytes on its standard input (its output is discarded);
+// - "|command": the command runs through /bin/sh -c, in a process group of
+//   its own, and gets the job's bytes on its standard input (its output is
+//   discarded);
 // - the path of a character device or a named pipe: written to without
 //   blocking, so that a busy printer reports time-out;
 // - any other path: a file the bytes are appended to (created if missing).
@@ -33,15 +34,18 @@
 // So a letter (channel open, text and logo bytes, channel closed) is one
 // job, and so is a logo sent only on the BIOS path once the program ends it.
 //
-// Waiting: a command or device that takes nothing, and a command that does
-// not end once its input is closed, are waited for in short slices, and the
-// port wait hook is asked after each one (the program looks at the keyboard
-// there: Esc stops the job; and asks the user once nothing has been taken
-// for kPortSilenceMs). Without a hook such a job ends after kPortSilenceMs.
-// When the program ends, a command still running is given kExitGraceMs and
-// then ended. How each job ended is kept for takePrintJobEnd: a command that
-// ends with a status other than 0, or before it has read the whole job, is
-// a failed job.
+// Waiting: a command that takes nothing (on either path), a device that
+// takes nothing on the text channel (on the BIOS path a busy device reports
+// time-out instead), and a command that does not end once its input is
+// closed are waited for in short slices, and the port wait hook is asked
+// after each one (the program looks at the keyboard there, and asks the
+// user once nothing has been taken for kPortSilenceMs). A stopped job ends
+// its command (SIGTERM to its process group, SIGKILL after a short grace).
+// Without a hook such a wait ends the job after kPortSilenceMs. When the
+// program ends, a command still running is given kExitGraceMs and then
+// ended. How each job ended is kept for takePrintJobEnd: a command that
+// ends with a status other than 0 or by a signal, or before it has read the
+// whole job, is a failed job.
 #pragma once
 #include <cstdint>
 #include <functional>

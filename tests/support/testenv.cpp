@@ -82,9 +82,11 @@ std::string TempProgramDir::read(const std::string& name) const {
 bool TempProgramDir::exists(const std::string& name) const { return fs::exists(path_ + name); }
 
 void ResetProgramState() {
+    // The ports first: a job still open ends without asking anyone, before
+    // the printer's channel is closed.
+    platform::resetPrinterPorts();
     ResetPrinter();
     ResetLogoReader();
-    platform::resetPrinterPorts();
     platform::resetIoResult();
     platform::resetExitChain();
     ResetDates();
