@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "print/logoprint.h"
 #include "print/printer.h"
+#include "print/printerwait.h"
 #include "runtime/catalogue.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
@@ -162,6 +163,15 @@ void OutputLetter(uint8_t key) {
     ClosePrinter();
     // A disk file's last bytes are written on closing: a full disk shows here.
     problem.note(LastIoResult);
+    // A print job that was stopped or whose command failed says so, in place
+    // of the write error it caused.
+    if (!fax) {
+        if (std::string failed = TakePrintJobProblem(); !failed.empty()) {
+            LastIoResult = 0;
+            ErrorBox(failed);
+            return;
+        }
+    }
 
     if (fax && problem.code == 0) {
         int16_t r = SendFax(letter);

@@ -19,6 +19,7 @@
 #include "platform/keywords.h"
 #include "platform/machine.h"
 #include "platform/printerports.h"
+#include "pcxtest.h"
 #include "print/printer.h"
 #include "runtime/catalogue.h"
 #include "runtime/lastioresult.h"
@@ -302,4 +303,127 @@ TEST_F(OutputLetterTest, AMissingTemplateIsNoPrinterError) {
     letter().kind = 3;
     Run(Scan::F2);  // no box: the script is empty
     EXPECT_EQ(Printed(), kInit + "\r\n\r\n" + kFormFeed);
+}
+
+namespace {
+
+// Where the print commands of the tests below are found (the fixture's PATH
+// has no lp, and nothing else).
+const char* const kSystemPath = "/usr/bin:/bin";
+const std::string kStopped = "Druckauftrag an LPT1 abgebrochen!";
+
+}  // namespace
+
+TEST_F(OutputLetterTest, APrintCommandThatFailsOrTakesLessThanTheLetterIsShownWithItsStatus) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    const std::string out = dir->file("cmd.out");
+    struct Case {
+        std::string command;
+        std::string box;  // "": no box
+    } cases[] = {
+        {"|false", "Druckbefehl f\x81r LPT1 endete mit Status 1!"},
+        {"|exit 3", "Druckbefehl f\x81r LPT1 endete mit Status 3!"},
+        {"|no-such-command", "Druckbefehl f\x81r LPT1 nicht gefunden (Status 127)!"},
+        {"|head -c 10", "Druckbefehl f\x81r LPT1 endete, ohne alles zu lesen (Status 0)!"},
+        {"|cat > /dev/full", "Druckbefehl f\x81r LPT1 endete mit Status 1!"},
+        {"|true", "Druckbefehl f\x81r LPT1 endete, ohne alles zu lesen (Status 0)!"},
+        {"|kill -9 $$", "Druckbefehl f\x81r LPT1 durch Signal 9 beendet!"},
+        {"|cat > '" + out + "'", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        lpt1.emplace("ZETT_LPT1", c.command.c_str());
+        boxes.clear();
+        if (!c.box.empty()) ExpectBox(c.box);
+        Run(Scan::F2);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        EXPECT_EQ(LastIoResult, 0);
+    }
+    EXPECT_EQ(dir->read("cmd.out"), kInit + "\r\n\r\n" + LetterText() + kFormFeed);
+    EXPECT_EQ(ChildProcessCount(), 0);
+}
+
+TEST_F(OutputLetterTest, EscStopsAPrintCommandThatNeverReadsOrNeverEnds) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    const std::string shortTemplate = dir->read("ZETT1.TXT");
+    std::string longTemplate;
+    for (int i = 0; i < 3000; ++i) longTemplate += "Eine lange Zeile des Briefs an #EMPFAENGER#\r\n";
+    struct Case {
+        const char* command;
+        bool longLetter;
+    } cases[] = {
+        {"|sleep 1000", false},  // the letter fits the pipe: its end is waited for
+        {"|sleep 1000", true},   // more than the pipe holds: a write waits
+        {"|cat > /dev/null; sleep 1000", true},
+        {"|trap '' TERM; exec sleep 1000", false},  // ended with SIGKILL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.longLetter ? ", long letter" : ""));
+        dir->write("ZETT1.TXT", c.longLetter ? longTemplate : shortTemplate);
+        lpt1.emplace("ZETT_LPT1", c.command);
+        boxes.clear();
+        machine->key('q');  // other keys do nothing
+        machine->key(KeyWord::Esc);
+        ExpectBox(kStopped);
+        Run(Scan::F2);
+        EXPECT_EQ(boxes, std::vector<std::string>{kStopped});
+        EXPECT_EQ(ChildProcessCount(), 0) << "the command was ended";
+        EXPECT_EQ(LastIoResult, 0);
+        EXPECT_FALSE(OutputOpen);
+    }
+}
+
+TEST_F(OutputLetterTest, APrinterThatTakesNothingForThirtySecondsAsksWhetherToWaitOn) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    lpt1.emplace("ZETT_LPT1", "|sleep 1000");
+    int64_t now = 0;
+    platform::setPrinterClock([&] { return now; });
+    std::vector<bool> asked;
+    auto look = [&] { asked.push_back(ScreenShows("LPT1 reagiert seit 30 Sekunden nicht. Weiter warten? (J/N)")); };
+    machine->action([&] {
+        look();
+        now += platform::kPortSilenceMs - 1;
+    });
+    machine->action([&] {
+        look();
+        now += 1;
+    });
+    machine->action(look);
+    machine->key('J');  // waits another 30 seconds
+    machine->action([&] {
+        look();
+        now += platform::kPortSilenceMs;
+    });
+    machine->action(look);
+    machine->key('N');
+    ExpectBox(kStopped);
+    Run(Scan::F2);
+    EXPECT_EQ(asked, (std::vector<bool>{false, false, true, false, true}));
+    EXPECT_EQ(boxes, std::vector<std::string>{kStopped});
+    EXPECT_EQ(ChildProcessCount(), 0);
+}
+
+TEST_F(OutputLetterTest, EscWhileALogoWaitsForThePrintCommandLeavesOutTheLetterText) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    lpt1.emplace("ZETT_LPT1", "|sleep 1000");
+    // Noise does not compress: the logo is more than the pipe holds.
+    Bitmap noise(2354, std::vector<bool>(1600));
+    uint32_t seed = 1;
+    for (auto& row : noise)
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = ((seed = seed * 1103515245 + 12345) >> 16) & 1;
+    dir->write("logo.pcx", PcxFileOf(noise));
+    ASSERT_EQ(platform::changeDirectory(dir->path()), 0);
+    letter().kind = 6;
+    for (char ch : std::string("logo.pcx")) machine->key(static_cast<uint8_t>(ch));
+    machine->key(KeyWord::Enter);
+    machine->key(KeyWord::Enter);  // 70 %
+    bool duringLogo = false;
+    machine->action([&] { duringLogo = ScreenShows(Message(1102).substr(0, 20)); });
+    machine->key(KeyWord::Esc);
+    ExpectBox(kStopped);
+    Run(Scan::F2);
+    EXPECT_TRUE(duringLogo) << "the size prompt stays open while the logo prints";
+    EXPECT_EQ(boxes, std::vector<std::string>{kStopped});
+    EXPECT_TRUE(PrintAborted);
+    EXPECT_EQ(ChildProcessCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 
 #if __has_include(<linux/lp.h>)
 #include <linux/lp.h>
-#include <sys/ioctl.h>
 #define ZETT_HAVE_LPGETSTATUS 1
 #endif
 
@@ -23,6 +23,15 @@ extern char** environ;
 namespace platform {
 
 namespace {
+
+// Gathered BIOS bytes are handed on in blocks of this size.
+constexpr std::size_t kGatherBlock = 8192;
+// One slice of waiting for a command or device before the policy is asked.
+constexpr int kSliceMs = 50;
+// How often a command's end is looked for within a slice.
+constexpr int kNapMs = 5;
+// How long a command that was sent SIGTERM may take to end before SIGKILL.
+constexpr int kStopGraceMs = 1000;
 
 bool pathExists(const std::string& p) {
     struct stat st;
@@ -43,8 +52,8 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-// A write that returns EPIPE instead of raising SIGPIPE when the command
-// has gone; a SIGPIPE that was already pending before is left alone.
+// A write that returns EPIPE instead of raising SIGPIPE when the reader of
+// a pipe has gone; a SIGPIPE that was already pending before is left alone.
 ssize_t writeWithoutSigpipe(int fd, const char* bytes, std::size_t n) {
     sigset_t pipeSet, old, pending;
     sigemptyset(&pipeSet);
@@ -64,6 +73,11 @@ ssize_t writeWithoutSigpipe(int fd, const char* bytes, std::size_t n) {
     return r;
 }
 
+void nap(int ms) {
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {}
+}
+
 }  // namespace
 
 std::string printerPortSetting(int port, const std::string& deviceRoot) {
@@ -77,8 +91,9 @@ std::string printerPortSetting(int port, const std::string& deviceRoot) {
     return {};
 }
 
-bool PrintDestination::open(const std::string& setting) {
+bool PrintDestination::open(const std::string& setting, WaitPolicy policy) {
     close();
+    policy_ = std::move(policy);
     if (setting.empty()) return false;
     if (setting[0] == '|') return spawn(setting.substr(1));
     struct stat st;
@@ -91,12 +106,14 @@ bool PrintDestination::open(const std::string& setting) {
 bool PrintDestination::openDescriptor(int fd) {
     close();
     fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    descriptor_ = fd_ >= 0;
     return fd_ >= 0;
 }
 
-// Runs the command through /bin/sh -c with the read end of a pipe as its
+// Runs the command through /bin/sh -c in a process group of its own (so
+// that ending it ends what it started), with the read end of a pipe as its
 // standard input and its output discarded, so that it does not write over
-// the screen.
+// the screen. The pipe is written without blocking.
 bool PrintDestination::spawn(const std::string& command) {
     int p[2];
     if (pipe2(p, O_CLOEXEC) != 0) return false;
@@ -109,11 +126,12 @@ bool PrintDestination::spawn(const std::string& command) {
     posix_spawnattr_init(&attr);
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    for (int sig : {SIGPIPE, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&defaults, sig);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     char sh[] = "sh", dashC[] = "-c";
     std::string cmd = command;
     char* argv[] = {sh, dashC, cmd.data(), nullptr};
@@ -121,26 +139,25 @@ bool PrintDestination::spawn(const std::string& command) {
     int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    ::close(p[0]);
     if (rc != 0) {
+        ::close(p[0]);
         ::close(p[1]);
         return false;
     }
+    fcntl(p[1], F_SETFL, fcntl(p[1], F_GETFL) | O_NONBLOCK);
     fd_ = p[1];
+    readEnd_ = p[0];
     child_ = pid;
+    childReaped_ = false;
+    childStatus_ = 0;
     device_ = false;
     return true;
 }
 
-namespace {
-// Gathered BIOS bytes are handed on in blocks of this size.
-constexpr std::size_t kGatherBlock = 8192;
-}  // namespace
-
-PrintDestination::Result PrintDestination::write(const char* bytes, std::size_t n, int waitMs) {
+PrintDestination::Result PrintDestination::write(const char* bytes, std::size_t n) {
     if (fd_ < 0) return Result::Failed;
     if (Result r = flushGathered(); r != Result::Done) return r;
-    return writeNow(bytes, n, waitMs);
+    return writeNow(bytes, n);
 }
 
 PrintDestination::Result PrintDestination::writeSoon(const char* bytes, std::size_t n, int waitMs) {
@@ -152,22 +169,59 @@ PrintDestination::Result PrintDestination::writeSoon(const char* bytes, std::siz
 
 PrintDestination::Result PrintDestination::flushGathered() {
     if (gathered_.empty()) return Result::Done;
-    Result r = writeNow(gathered_.data(), gathered_.size(), 0);
-    gathered_.clear();
-    return r;
+    std::string block;
+    block.swap(gathered_);
+    return writeNow(block.data(), block.size());
 }
 
-PrintDestination::Result PrintDestination::writeNow(const char* bytes, std::size_t n, int waitMs) {
-    if (device_) return writeDevice(bytes, n, waitMs);
+PrintDestination::Result PrintDestination::writeNow(const char* bytes, std::size_t n) {
+    if (fd_ < 0) return Result::Failed;
+    const bool waits = device_ || child_ > 0;
+    int64_t quietSince = waits ? now() : 0;
     std::size_t done = 0;
     while (done < n) {
-        ssize_t r =
-            child_ > 0 ? writeWithoutSigpipe(fd_, bytes + done, n - done) : ::write(fd_, bytes + done, n - done);
+        ssize_t r = waits ? writeWithoutSigpipe(fd_, bytes + done, n - done) : ::write(fd_, bytes + done, n - done);
+        if (r > 0) {
+            done += static_cast<std::size_t>(r);
+            if (waits) quietSince = now();
+            continue;
+        }
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return Result::Failed;
-        done += static_cast<std::size_t>(r);
+        if (r < 0 && waits && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitWritable(quietSince)) return Result::Failed;
+            continue;
+        }
+        return Result::Failed;
     }
     return Result::Done;
+}
+
+bool PrintDestination::waitWritable(int64_t& quietSince) {
+    pollfd pfd{fd_, POLLOUT, 0};
+    int ready = ::poll(&pfd, 1, kSliceMs);
+    if (ready > 0) return (pfd.revents & (POLLERR | POLLNVAL)) == 0;
+    // A command that has ended takes nothing more: the job is over.
+    if (child_ > 0 && commandEnded()) {
+        noteEnd(PrintJobEnd::Kind::NotAllTaken, 0);
+        closeDescriptors();
+        return false;
+    }
+    return keepWaiting(quietSince);
+}
+
+bool PrintDestination::keepWaiting(int64_t& quietSince) {
+    const bool silent = now() - quietSince >= policy_.silenceMs;
+    if (!policy_.ask) {
+        if (!silent) return true;
+        stop(PrintJobEnd::Kind::NoResponse);
+        return false;
+    }
+    if (policy_.ask(silent) == PortWait::Stop) {
+        stop(PrintJobEnd::Kind::Stopped);
+        return false;
+    }
+    if (silent) quietSince = now();
+    return true;
 }
 
 // A device is open without blocking: a busy printer answers EAGAIN, and the
@@ -175,7 +229,7 @@ PrintDestination::Result PrintDestination::writeNow(const char* bytes, std::size
 PrintDestination::Result PrintDestination::writeDevice(const char* bytes, std::size_t n, int waitMs) {
     std::size_t done = 0;
     while (done < n) {
-        ssize_t r = ::write(fd_, bytes + done, n - done);
+        ssize_t r = writeWithoutSigpipe(fd_, bytes + done, n - done);
         if (r > 0) {
             done += static_cast<std::size_t>(r);
             continue;
@@ -204,19 +258,105 @@ bool PrintDestination::reportsError() const {
 #endif
 }
 
-void PrintDestination::close() {
-    if (fd_ >= 0) {
-        flushGathered();
-        ::close(fd_);
+int64_t PrintDestination::now() const {
+    if (policy_.now) return policy_.now();
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+bool PrintDestination::commandEnded() {
+    if (childReaped_) return true;
+    int st = 0;
+    pid_t r;
+    do { r = waitpid(child_, &st, WNOHANG); } while (r < 0 && errno == EINTR);
+    if (r == 0) return false;
+    // Reaped by someone else (ECHILD): its status is unknown.
+    childStatus_ = r == child_ ? st : 0;
+    childReaped_ = true;
+    return true;
+}
+
+void PrintDestination::awaitCommand() {
+    int64_t quietSince = now();
+    for (;;) {
+        for (int waited = 0; waited < kSliceMs; waited += kNapMs) {
+            if (commandEnded()) return;
+            nap(kNapMs);
+        }
+        if (commandEnded() || !keepWaiting(quietSince)) return;
     }
+}
+
+void PrintDestination::endCommand() {
+    if (child_ <= 0 || commandEnded()) return;
+    kill(-child_, SIGTERM);
+    // A command stopped by job control (it read the terminal) takes the
+    // signal only once it runs again.
+    kill(-child_, SIGCONT);
+    for (int waited = 0; waited < kStopGraceMs; waited += kNapMs) {
+        if (commandEnded()) return;
+        nap(kNapMs);
+    }
+    kill(-child_, SIGKILL);
+    int st = 0;
+    while (waitpid(child_, &st, 0) < 0 && errno == EINTR) {}
+    childStatus_ = st;
+    childReaped_ = true;
+}
+
+void PrintDestination::stop(PrintJobEnd::Kind why) {
+    endCommand();
     gathered_.clear();
-    fd_ = -1;
-    if (child_ > 0) {
-        int st;
-        while (waitpid(child_, &st, 0) < 0 && errno == EINTR) {}
+    closeDescriptors();
+    noteEnd(why, 0);
+}
+
+void PrintDestination::noteEnd(PrintJobEnd::Kind kind, int status) {
+    if (end_.ok()) end_ = PrintJobEnd{kind, status};
+}
+
+// How a command that ended by itself went: its status, else whether it left
+// bytes of the job unread. A job the program stopped keeps that end.
+void PrintDestination::noteCommandStatus() {
+    using Kind = PrintJobEnd::Kind;
+    if (end_.kind == Kind::Stopped || end_.kind == Kind::NoResponse) return;
+    // A status other than 0 tells more than the bytes left unread.
+    if (WIFEXITED(childStatus_) && WEXITSTATUS(childStatus_) != 0) {
+        end_ = PrintJobEnd{Kind::ExitStatus, WEXITSTATUS(childStatus_)};
+        return;
     }
+    if (WIFSIGNALED(childStatus_)) {
+        end_ = PrintJobEnd{Kind::Signal, WTERMSIG(childStatus_)};
+        return;
+    }
+    int unread = 0;
+    if (readEnd_ >= 0 && ioctl(readEnd_, FIONREAD, &unread) == 0 && unread > 0) noteEnd(Kind::NotAllTaken, 0);
+}
+
+void PrintDestination::closeDescriptors() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+PrintJobEnd PrintDestination::close() {
+    if (fd_ >= 0) flushGathered();
+    gathered_.clear();
+    closeDescriptors();
+    if (child_ > 0) {
+        if (!commandEnded()) awaitCommand();
+        noteCommandStatus();
+    }
+    if (readEnd_ >= 0) ::close(readEnd_);
+    readEnd_ = -1;
     child_ = -1;
+    childReaped_ = false;
+    childStatus_ = 0;
     device_ = false;
+    descriptor_ = false;
+    PrintJobEnd end = end_;
+    end_ = PrintJobEnd{};
+    return end;
 }
 
 }  // namespace platform

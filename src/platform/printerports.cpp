@@ -12,9 +12,6 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultDeviceWaitMs = 1000;
-// How long a text write waits for a device that takes nothing before it
-// counts as a write error.
-constexpr int kChannelWaitMs = 30000;
 
 struct Port {
     PrintDestination destination;
@@ -22,6 +19,7 @@ struct Port {
     int channels = 0;
     int64_t lastByteMs = 0;
     int descriptor = -1;  // set: the jobs go to this descriptor
+    PrintJobEnd failedEnd;  // the first failed end not yet taken
 };
 
 // Never destroyed: text files that are still open when the process ends
@@ -29,16 +27,35 @@ struct Port {
 Port* const ports = new Port[kPrinterPorts];
 PrinterStatusHook statusHook;
 PrinterByteSink byteSink;
+PortWaitHook waitHook;
 std::function<int64_t()> clockHook;
 std::string deviceRoot;
 int deviceWaitMs = kDefaultDeviceWaitMs;
 bool exitChained = false;
 ExitHandler previousExit = nullptr;
 
-int64_t nowMs() {
-    if (clockHook) return clockHook();
+int64_t steadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t nowMs() { return clockHook ? clockHook() : steadyMs(); }
+
+// How a job of the port waits: the printer clock, and the hook set when the
+// job begins, asked for the port.
+WaitPolicy portPolicy(int port) {
+    WaitPolicy policy;
+    policy.now = nowMs;
+    if (waitHook) policy.ask = [port, hook = waitHook](bool silent) { return hook(port, silent); };
+    return policy;
+}
+
+// The program ends: nobody is asked, a command gets kExitGraceMs.
+WaitPolicy endingPolicy() {
+    WaitPolicy policy;
+    policy.now = nowMs;
+    policy.silenceMs = kExitGraceMs;
+    return policy;
 }
 
 void portsExitHandler() {
@@ -54,7 +71,8 @@ void chainExitHandler() {
 }
 
 void finishJob(Port& p) {
-    p.destination.close();
+    PrintJobEnd end = p.destination.close();
+    if (p.failedEnd.ok()) p.failedEnd = end;
     p.job = false;
 }
 
@@ -68,7 +86,7 @@ bool beginJob(int port) {
     if (p.job) return true;
     chainExitHandler();
     bool opened = p.descriptor >= 0 ? p.destination.openDescriptor(p.descriptor)
-                                    : p.destination.open(printerPortSetting(port, deviceRoot));
+                                    : p.destination.open(printerPortSetting(port, deviceRoot), portPolicy(port));
     if (!opened) return false;
     p.job = true;
     p.lastByteMs = nowMs();
@@ -101,7 +119,7 @@ uint16_t openPortChannel(int port) {
 
 uint16_t writePortChannel(int port, std::string_view bytes) {
     if (!validPort(port) || !ports[port].job) return 103;
-    auto r = ports[port].destination.write(bytes.data(), bytes.size(), kChannelWaitMs);
+    auto r = ports[port].destination.write(bytes.data(), bytes.size());
     return r == PrintDestination::Result::Done ? 0 : 101;
 }
 
@@ -148,8 +166,17 @@ void endAllPrintJobs() {
     for (int i = 0; i < kPrinterPorts; ++i) {
         Port& p = ports[i];
         p.channels = 0;
-        if (p.job) finishJob(p);
+        if (!p.job) continue;
+        p.destination.setWaitPolicy(endingPolicy());
+        finishJob(p);
     }
+}
+
+PrintJobEnd takePrintJobEnd(int port) {
+    if (!validPort(port)) return {};
+    PrintJobEnd end = ports[port].failedEnd;
+    ports[port].failedEnd = PrintJobEnd{};
+    return end;
 }
 
 void setPrinterPortDescriptor(int port, int fd) {
@@ -158,14 +185,21 @@ void setPrinterPortDescriptor(int port, int fd) {
 
 void setPrinterStatusHook(PrinterStatusHook hook) { statusHook = std::move(hook); }
 void setPrinterByteSink(PrinterByteSink sink) { byteSink = std::move(sink); }
+void setPortWaitHook(PortWaitHook hook) { waitHook = std::move(hook); }
 void setPrinterClock(std::function<int64_t()> clock) { clockHook = std::move(clock); }
 void setPrinterDeviceRoot(const std::string& root) { deviceRoot = root; }
 void setPrinterDeviceWaitMs(int ms) { deviceWaitMs = ms; }
 
 void resetPrinterPorts() {
+    // A test's clock may stand still: the jobs end on real time.
+    clockHook = nullptr;
     endAllPrintJobs();
-    for (int i = 0; i < kPrinterPorts; ++i) ports[i].descriptor = -1;
+    for (int i = 0; i < kPrinterPorts; ++i) {
+        ports[i].descriptor = -1;
+        ports[i].failedEnd = PrintJobEnd{};
+    }
     statusHook = nullptr;
+    waitHook = nullptr;
     byteSink = nullptr;
     clockHook = nullptr;
     deviceRoot.clear();

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/printdestination.h"
@@ -232,4 +235,192 @@ TEST_F(PrinterPortsTest, StatusHookReportsTimeOutWithoutSending) {
     EXPECT_FALSE(printerService(0, 'a') & PrinterStatus::TimeOut);
     endPrintJob(0);
     EXPECT_EQ(dir.read("lpt1.out"), "a");
+}
+
+namespace {
+
+// Where the commands of the tests below are found.
+const char* const kSystemPath = "/usr/bin:/bin";
+// More than a pipe holds, so that a command that reads nothing blocks it.
+const std::string kBigJob(256 * 1024, 'x');
+
+struct HookCall {
+    int port;
+    bool silent;
+};
+
+}  // namespace
+
+TEST_F(PrinterPortsTest, ACommandThatTakesNothingIsWaitedForThroughTheHookUntilItStops) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    // Never reads: the write waits. Reads all but never ends: the closing waits.
+    struct Case {
+        const char* command;
+        const std::string& job;
+        bool writeFails;
+    } cases[] = {{"|sleep 1000", kBigJob, true}, {"|cat > /dev/null; exec sleep 1000", std::string("Brief"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        SetPort(1, c.command);
+        std::vector<HookCall> calls;
+        setPortWaitHook([&](int port, bool silent) {
+            calls.push_back({port, silent});
+            return calls.size() < 3 ? PortWait::Wait : PortWait::Stop;
+        });
+        ASSERT_EQ(openPortChannel(1), 0);
+        EXPECT_EQ(writePortChannel(1, c.job), c.writeFails ? 101 : 0);
+        // A stopped job takes nothing more, at once.
+        if (c.writeFails) {
+            EXPECT_EQ(writePortChannel(1, "mehr"), 101);
+        }
+        closePortChannel(1);
+        EXPECT_EQ(calls.size(), 3u);
+        for (const HookCall& call : calls) {
+            EXPECT_EQ(call.port, 1);
+            EXPECT_FALSE(call.silent);
+        }
+        EXPECT_EQ(takePrintJobEnd(1).kind, PrintJobEnd::Kind::Stopped);
+        EXPECT_EQ(takePrintJobEnd(1).kind, PrintJobEnd::Kind::Done) << "taken once";
+        EXPECT_EQ(ChildProcessCount(), 0) << "the command was ended";
+    }
+}
+
+TEST_F(PrinterPortsTest, ThePortIsSilentAfterThirtySecondsOfNothingAndWaitCountsAnew) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    SetPort(0, "|sleep 1000");
+    int64_t now = 0;
+    setPrinterClock([&] { return now; });
+    std::vector<int64_t> silentAt;
+    setPortWaitHook([&](int, bool silent) {
+        if (silent) silentAt.push_back(now);
+        else now += 10000;  // each idle wait of the hook takes 10 s
+        return silentAt.size() < 2 ? PortWait::Wait : PortWait::Stop;
+    });
+    ASSERT_EQ(openPortChannel(0), 0);
+    EXPECT_EQ(writePortChannel(0, "Brief"), 0);
+    closePortChannel(0);
+    EXPECT_EQ(silentAt, (std::vector<int64_t>{30000, 60000}));
+    EXPECT_EQ(takePrintJobEnd(0).kind, PrintJobEnd::Kind::Stopped);
+}
+
+TEST_F(PrinterPortsTest, WithoutAHookASilentPortEndsTheJob) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    SetPort(0, "|sleep 1000");
+    int64_t now = 0;
+    setPrinterClock([&] { return now += 5000; });
+    ASSERT_EQ(openPortChannel(0), 0);
+    EXPECT_EQ(writePortChannel(0, kBigJob), 101);
+    closePortChannel(0);
+    EXPECT_EQ(takePrintJobEnd(0).kind, PrintJobEnd::Kind::NoResponse);
+    EXPECT_EQ(ChildProcessCount(), 0);
+}
+
+TEST_F(PrinterPortsTest, ACommandThatIgnoresSigtermIsKilled) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    const std::string pidFile = dir.file("cmd.pid");
+    SetPort(0, "|trap '' TERM; echo $$ > '" + pidFile + "'; exec sleep 1000");
+    setPortWaitHook([&](int, bool) { return dir.read("cmd.pid").empty() ? PortWait::Wait : PortWait::Stop; });
+    ASSERT_EQ(openPortChannel(0), 0);
+    closePortChannel(0);
+    EXPECT_EQ(takePrintJobEnd(0).kind, PrintJobEnd::Kind::Stopped);
+    pid_t pid = std::stoi(dir.read("cmd.pid"));
+    EXPECT_EQ(kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(PrinterPortsTest, HowACommandEndedIsKept) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    using Kind = PrintJobEnd::Kind;
+    struct Case {
+        const char* command;
+        const std::string& job;
+        Kind kind;
+        int status;
+    } cases[] = {
+        {"|cat > /dev/null", kBigJob, Kind::Done, 0},
+        {"|false", std::string("Brief"), Kind::ExitStatus, 1},
+        {"|exit 3", std::string("Brief"), Kind::ExitStatus, 3},
+        {"|no-such-command-of-zett", std::string("Brief"), Kind::ExitStatus, 127},
+        {"|true", std::string("Brief"), Kind::NotAllTaken, 0},
+        {"|head -c 10 > /dev/null", std::string("Brief an Meier"), Kind::NotAllTaken, 0},
+        {"|cat > /dev/full", std::string("Brief"), Kind::ExitStatus, 1},
+        {"|kill -9 $$", std::string("Brief"), Kind::Signal, 9},
+        // Ended while the job was still being written: the rest fails at
+        // once (no SIGPIPE ends this process: the test would die of it).
+        {"|head -c 10 > /dev/null", kBigJob, Kind::NotAllTaken, 0},
+        {"|exit 4", kBigJob, Kind::ExitStatus, 4},
+    };
+    int asked = 0;
+    setPortWaitHook([&](int, bool) {
+        ++asked;
+        return PortWait::Wait;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ", " + std::to_string(c.job.size()) + " bytes");
+        SetPort(2, c.command);
+        ASSERT_EQ(openPortChannel(2), 0);
+        uint16_t written = writePortChannel(2, c.job);
+        if (c.job.size() > 65536) {
+            EXPECT_EQ(written, c.kind == Kind::Done ? 0 : 101);
+        }
+        closePortChannel(2);
+        PrintJobEnd end = takePrintJobEnd(2);
+        EXPECT_EQ(end.kind, c.kind);
+        EXPECT_EQ(end.status, c.status);
+    }
+    EXPECT_EQ(ChildProcessCount(), 0);
+}
+
+TEST_F(PrinterPortsTest, BiosBytesForACommandThatTakesNothingStopThroughTheHook) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    SetPort(0, "|sleep 1000");
+    int asked = 0;
+    setPortWaitHook([&](int, bool) { return ++asked < 2 ? PortWait::Wait : PortWait::Stop; });
+    uint8_t status = 0;
+    std::size_t sent = 0;
+    for (; sent < kBigJob.size(); ++sent) {
+        status = printerService(0, 'x');
+        if (status & (PrinterStatus::IoError | PrinterStatus::TimeOut)) break;
+    }
+    EXPECT_EQ(status & (PrinterStatus::IoError | PrinterStatus::TimeOut), PrinterStatus::IoError);
+    EXPECT_LT(sent, kBigJob.size());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(printerService(0, 'y') & PrinterStatus::IoError, PrinterStatus::IoError);
+    EXPECT_EQ(asked, 2) << "a stopped job waits no more";
+    endPrintJob(0);
+    EXPECT_EQ(takePrintJobEnd(0).kind, PrintJobEnd::Kind::Stopped);
+}
+
+TEST_F(PrinterPortsTest, ADeviceThatTakesNothingAsksTheHookOnTheTextChannel) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    const std::string fifo = dir.file("printer");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SetPort(0, fifo);
+    int asked = 0;
+    setPortWaitHook([&](int, bool) { return ++asked < 2 ? PortWait::Wait : PortWait::Stop; });
+    ASSERT_EQ(openPortChannel(0), 0);
+    EXPECT_EQ(writePortChannel(0, kBigJob), 101);
+    closePortChannel(0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(takePrintJobEnd(0).kind, PrintJobEnd::Kind::Stopped);
+    close(reader);
+}
+
+TEST_F(PrinterPortsTest, AtTheEndACommandThatDoesNotEndIsEnded) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    SetPort(0, "|sleep 1000");
+    int64_t now = 0;
+    setPrinterClock([&] { return now += 500; });
+    int asked = 0;
+    setPortWaitHook([&](int, bool) {
+        ++asked;
+        return PortWait::Wait;
+    });
+    ASSERT_EQ(openPortChannel(0), 0);
+    EXPECT_EQ(writePortChannel(0, "Brief"), 0);
+    endAllPrintJobs();
+    EXPECT_EQ(asked, 0) << "nobody is asked when the program ends";
+    EXPECT_EQ(ChildProcessCount(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "config/configfile.h"
 #include "platform/printerports.h"
+#include "print/printerwait.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "tui/keyboard.h"
@@ -22,6 +23,8 @@ void OpenPrinter() {
         LastIoResult = platform::ioResult();
     }
     OutputOpen = false;
+    // A port that takes nothing is waited for with the keyboard watched.
+    platform::setPortWaitHook(WaitForPort);
     const std::string port = ConfigRecord.PortName.str();
     OutputFile.assign(ProgramDir + port);
     OutputFile.append();

@@ -17,7 +17,8 @@ extern bool OutputOpen;
 extern bool PrintAborted;
 
 // Opens OutputFile on ProgramDir + PortName for appending (created when
-// missing) and writes InitString when the port is an LPT port.
+// missing) and writes InitString when the port is an LPT port. From then on
+// a port that takes nothing is waited for by WaitForPort (printerwait.h).
 void OpenPrinter();
 // Closes OutputFile and clears OutputOpen; the closing's error is dropped.
 void ClosePrinter();

@@ -4,12 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/configfile.h"
 #include "helpbuilder.h"
 #include "platform/keywords.h"
 #include "platform/machine.h"
 #include "platform/printerports.h"
+#include "print/printerwait.h"
 #include "runtime/lastioresult.h"
 #include "tui/keyboard.h"
 #include "tuitest.h"
@@ -221,4 +223,37 @@ TEST_F(PrinterTest, F1WhileThePrinterWaitsShowsHelpThenPrintingGoesOn) {
     EXPECT_FALSE(ScreenShows("Der Drucker wartet."));
     platform::endPrintJob(0);
     EXPECT_EQ(dir->read(out), "L");
+}
+
+TEST_F(PrinterTest, WaitingForAPortWatchesTheKeyboardAndAsksAfterThirtySeconds) {
+    using platform::PortWait;
+    struct Case {
+        bool silent;
+        uint16_t key;  // 0: none comes
+        PortWait answer;
+    } cases[] = {
+        {false, 0, PortWait::Wait},
+        {false, 0x1071, PortWait::Wait},  // q is swallowed
+        {false, KeyWord::Esc, PortWait::Stop},
+        {true, 0x246A, PortWait::Wait},  // j
+        {true, 0x314E, PortWait::Stop},  // N
+        {true, KeyWord::Esc, PortWait::Stop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.silent) + " " + std::to_string(c.key));
+        PrintAborted = false;
+        const std::vector<uint8_t> screen = ScreenBytes();
+        bool asked = false;
+        // Without the question, one look at the keyboard: one step of the script.
+        if (c.silent) machine->action([&] { asked = ScreenShows(PortSilentQuestion(1).substr(0, 40)); });
+        if (c.key) machine->key(c.key);
+        else machine->action([] {});
+        EXPECT_EQ(WaitForPort(1, c.silent), c.answer);
+        EXPECT_TRUE(machine->scriptEmpty());
+        EXPECT_EQ(asked, c.silent);
+        EXPECT_EQ(PrintAborted, c.answer == PortWait::Stop) << "a logo in progress ends with the job";
+        EXPECT_EQ(KeyRingCount(), 0);
+        EXPECT_EQ(ScreenBytes(), screen);
+    }
+    EXPECT_EQ(PortSilentQuestion(1), "Der Drucker an LPT2 reagiert seit 30 Sekunden nicht. Weiter warten? (J/N)");
 }

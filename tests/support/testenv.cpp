@@ -82,9 +82,11 @@ std::string TempProgramDir::read(const std::string& name) const {
 bool TempProgramDir::exists(const std::string& name) const { return fs::exists(path_ + name); }
 
 void ResetProgramState() {
+    // The ports first: a job still open ends without asking anyone, before
+    // the printer's channel is closed.
+    platform::resetPrinterPorts();
     ResetPrinter();
     ResetLogoReader();
-    platform::resetPrinterPorts();
     platform::resetIoResult();
     platform::resetExitChain();
     ResetDates();
@@ -112,6 +114,15 @@ void ResetProgramState() {
 int KeyRingCount() {
     int head = platform::biosWord(0x1A), tail = platform::biosWord(0x1C);
     return ((tail - head + 32) % 32) / 2;
+}
+
+int ChildProcessCount() {
+    int n = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "children");
+        for (long pid; in >> pid;) ++n;
+    }
+    return n;
 }
 
 void UseColourTable() {

@@ -45,6 +45,9 @@ std::string BuiltDataFile(const std::string& name);
 void ResetProgramState();
 // Number of keys in the BIOS type-ahead ring.
 int KeyRingCount();
+// Child processes of this process that are still there (zombies included):
+// a print command that was ended and waited for is no longer one.
+int ChildProcessCount();
 // Fills the active colours with the default colour table of a colour screen.
 void UseColourTable();
 // Starts the screen, colour, catalogue (ProgramDir's ZETT.MSG) and mouse
