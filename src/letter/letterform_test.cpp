@@ -13,7 +13,7 @@
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "runtime/lastioresult.h"
 #include "tui/screen.h"
 #include "tuitest.h"

@@ -8,7 +8,7 @@
 #include "config/configfile.h"
 #include "helpbuilder.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "platform/printerports.h"
 #include "runtime/lastioresult.h"
 #include "tui/keyboard.h"
