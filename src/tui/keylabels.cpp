@@ -1,12 +1,22 @@
 #include "tui/keylabels.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "tui/screen.h"
 
 namespace {
 
 std::vector<KeyLabel> labels;
+// The buffer index of the first cell of any label, SIZE_MAX for none: a
+// quick test for writes, most of which lie above the key lines.
+std::size_t firstLabelCell = SIZE_MAX;
+
+void NoteFirstCell() {
+    firstLabelCell = SIZE_MAX;
+    for (const KeyLabel& l : labels)
+        firstLabelCell = std::min(firstLabelCell, static_cast<std::size_t>((l.row - 1) * ScreenColumns() + l.column - 1));
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -20,7 +30,8 @@ bool Touches(const KeyLabel& l, int left, int top, int right, int bottom) {
 }  // namespace
 
 void ForgetKeyLabelsIn(int left, int top, int right, int bottom) {
-    std::erase_if(labels, [&](const KeyLabel& l) { return Touches(l, left, top, right, bottom); });
+    if (std::erase_if(labels, [&](const KeyLabel& l) { return Touches(l, left, top, right, bottom); }) > 0)
+        NoteFirstCell();
 }
 
 void NoteKeyLabels(uint8_t row, std::string_view text) {
@@ -35,10 +46,11 @@ void NoteKeyLabels(uint8_t row, std::string_view text) {
         l.twoDigits = c + 1 < last && IsDigit(text[c + 1]);
         labels.push_back(l);
     }
+    NoteFirstCell();
 }
 
 void ForgetKeyLabelAt(std::size_t cell) {
-    if (labels.empty()) return;
+    if (cell < firstLabelCell) return;
     const int columns = ScreenColumns();
     const int column = static_cast<int>(cell % columns) + 1, row = static_cast<int>(cell / columns) + 1;
     ForgetKeyLabelsIn(column, row, column, row);
@@ -54,6 +66,7 @@ std::vector<KeyLabel> KeyLabelsIn(int left, int top, int right, int bottom) {
 void PutBackKeyLabels(int left, int top, int right, int bottom, const std::vector<KeyLabel>& saved) {
     ForgetKeyLabelsIn(left, top, right, bottom);
     labels.insert(labels.end(), saved.begin(), saved.end());
+    NoteFirstCell();
 }
 
 const KeyLabel* KeyLabelLeftOf(int column, int row) {
@@ -63,4 +76,7 @@ const KeyLabel* KeyLabelLeftOf(int column, int row) {
     return nearest;
 }
 
-void ResetKeyLabels() { labels.clear(); }
+void ResetKeyLabels() {
+    labels.clear();
+    firstLabelCell = SIZE_MAX;
+}
