@@ -42,7 +42,7 @@ void showScreen() {
     Backend* b = currentBackend();
     if (!b) return;
     ScreenView view{screen.cells.data(), screen.setup.columns, screen.setup.rows,
-                    screen.cursorColumn, screen.cursorRow,  screen.cursor};
+                    screen.cursorColumn, screen.cursorRow,     screen.cursor};
     b->present(view);
 }
 

@@ -58,9 +58,7 @@ HeadlessBackend& startHeadless(const ScreenSetup& setup) {
 }
 
 namespace {
-const uint8_t* cellAt(int column, int row) {
-    return screenCells() + ((row - 1) * screenColumns() + (column - 1)) * 2;
-}
+const uint8_t* cellAt(int column, int row) { return screenCells() + ((row - 1) * screenColumns() + (column - 1)) * 2; }
 }  // namespace
 
 std::string screenText(int column, int row, int length) {

@@ -15,7 +15,8 @@ std::size_t firstLabelCell = SIZE_MAX;
 void NoteFirstCell() {
     firstLabelCell = SIZE_MAX;
     for (const KeyLabel& l : labels)
-        firstLabelCell = std::min(firstLabelCell, static_cast<std::size_t>((l.row - 1) * ScreenColumns() + l.column - 1));
+        firstLabelCell =
+            std::min(firstLabelCell, static_cast<std::size_t>((l.row - 1) * ScreenColumns() + l.column - 1));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -41,9 +41,7 @@ uint8_t* CellAt(int column, int row) {
     return platform::screenCells() + ((row - 1) * ScreenColumns() + (column - 1)) * 2;
 }
 
-bool Inside(int column, int row) {
-    return column >= 1 && row >= 1 && column <= ScreenColumns() && row <= ScreenRows();
-}
+bool Inside(int column, int row) { return column >= 1 && row >= 1 && column <= ScreenColumns() && row <= ScreenRows(); }
 
 // F1 to F9 by their digit, F10 by two digits; Ctrl and Alt give their keys.
 uint16_t FunctionKeyOf(const KeyLabel& label, uint8_t modifiers) {
