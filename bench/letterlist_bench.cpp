@@ -20,7 +20,6 @@
 #include "runtime/programdir.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 namespace {
 
@@ -58,7 +57,6 @@ platform::HeadlessBackend& StartScreen(const std::string& dir) {
     platform::HeadlessBackend& machine = platform::startHeadless();
     ProgramDir = dir + "/";
     ConfigRecord = DefaultConfigRecord();
-    QueryVideoState();
     std::copy(ConfigRecord.ColourColours, ConfigRecord.ColourColours + 20, ActiveColours);
     LoadCatalogue("ZETT");
     InitMouse();

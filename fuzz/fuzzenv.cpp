@@ -8,13 +8,12 @@
 #include "config/configfile.h"
 #include "platform/exitchain.h"
 #include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "runtime/catalogue.h"
 #include "runtime/programdir.h"
 #include "testenv.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ void StartFuzzTui() {
 }
 
 std::vector<uint8_t> ScreenBytes() {
-    const uint8_t* s = platform::screenMemory();
-    return std::vector<uint8_t>(s, s + platform::screenMemorySize());
+    const uint8_t* s = platform::screenCells();
+    return std::vector<uint8_t>(s, s + platform::screenCellBytes());
 }
 
 void AbortIfScreenChanged(const std::vector<uint8_t>& before, const char* what) {

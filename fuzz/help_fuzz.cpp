@@ -9,7 +9,7 @@
 #include "fuzzenv.h"
 #include "platform/headless.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "tui/help.h"
 #include "tui/helpfile.h"
 

@@ -12,7 +12,7 @@
 #include "fuzzenv.h"
 #include "platform/headless.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "tui/menufile.h"
 #include "tui/picklist.h"
 

@@ -18,7 +18,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "platform/printerports.h"
 #include "print/printer.h"
 

@@ -10,7 +10,7 @@
 
 #include "fuzzenv.h"
 #include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "platform/termkeys.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"

@@ -16,7 +16,6 @@
 #include "tui/mouse.h"
 #include "tui/picklist.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 #include "util/textutil.h"
 
 namespace {
@@ -271,7 +270,7 @@ void RunLetterList() {
     PushHelpTopic(0);
     PushSelection();
     OpenBottomWindow(25, 25);
-    DrawKeyLine(static_cast<uint8_t>(ScreenRows), " " + Message(kKeyLineMessage));
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
 
     LetterListScreen().run();
 

@@ -11,7 +11,7 @@
 #include "cardfile/cardfile.h"
 #include "platform/clock.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "runtime/catalogue.h"
 #include "runtime/ioerrortext.h"
 #include "runtime/programdir.h"

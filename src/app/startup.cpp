@@ -2,16 +2,15 @@
 
 #include "app/letterlist.h"
 #include "config/configfile.h"
-#include "exec/runswapped.h"
+#include "exec/runcommand.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/folderlock.h"
-#include "platform/machine.h"
 #include "print/pcxreader.h"
+#include "tui/help.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 #include "util/dates.h"
 #include "util/textutil.h"
 
@@ -30,15 +29,15 @@ void ProgramExitHandler() {
 }
 
 void ClearScreen() {
-    platform::scrollUp(0, 0x07, 0, 0, static_cast<uint8_t>(ScreenColumns() - 1), static_cast<uint8_t>(ScreenRows - 1));
-    platform::setCursorPosition(DisplayPage, 0, 0);
+    ScrollUp(0, 0x07, 0, 0, static_cast<uint8_t>(ScreenColumns() - 1), static_cast<uint8_t>(ScreenRows() - 1));
+    SetCursorPos(1, 1);
 }
 
 void InitModules() {
     InitTextUtil();
     InitDates();
-    InitMouseModule();
     ResetKeyboard();
+    SetHelpHook(ShowHelp);
     InitConfigModule();
     InitExecModule();
 }

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (int code = CheckCatalogueFile(folder.folder, ShareFolderOf(executable), std::cerr)) return code;
     if (int code = ClaimCardFile(folder.folder, std::cerr)) return code;
 #ifdef ZETT_HAVE_TERMINAL
-    if (!platform::startTerminalMachine()) return 1;
+    if (!platform::startTerminalBackend()) return 1;
     platform::haltProgram(RunProgram());
 #else
     std::fputs("zett: terminal backend not built yet\n", stderr);

@@ -8,7 +8,6 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "platform/machine.h"
 #include "platform/printerports.h"
 #include "print/logoprint.h"
 #include "print/printer.h"
@@ -17,7 +16,6 @@
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 namespace {
 
@@ -42,11 +40,10 @@ public:
 };
 
 void StartUnattendedMachine() {
-    platform::MachineConfig config;
-    config.mouseDriver = false;
-    platform::startMachine(std::make_unique<UnattendedBackend>(), config);
+    platform::ScreenSetup setup;
+    setup.mouse = false;
+    platform::startBackend(std::make_unique<UnattendedBackend>(), setup);
     ResetScreen();
-    QueryVideoState();
     LoadCatalogue("ZETT");
 }
 

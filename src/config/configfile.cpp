@@ -11,14 +11,13 @@
 #include "platform/atomicfile.h"
 #include "platform/console.h"
 #include "platform/exitchain.h"
+#include "platform/display.h"
 #include "platform/files.h"
-#include "platform/machine.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/picklist.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 ConfigRecordLayout ConfigRecord{};
 
@@ -30,9 +29,6 @@ constexpr uint8_t kColourDefaults[20] = {0x0F, 0x07, 0x0F, 0x05, 0x05, 0x00, 0x0
                                          0x10, 0x70, 0x70, 0x70, 0x70, 0x0C, 0x0A, 0x0D, 0x0F, 0x0B};
 constexpr uint8_t kAltDefaults[20] = {0x0F, 0x00, 0x0F, 0x08, 0x08, 0x00, 0x0F, 0x0F, 0x0F, 0x00,
                                       0x00, 0x00, 0x00, 0x70, 0x00, 0x08, 0x0F, 0x0F, 0x07, 0x0F};
-
-enum class DisplayKind { None, Monochrome, Colour };
-DisplayKind displayKind = DisplayKind::None;
 
 std::string ConfigPath() { return ProgramDir + "ZETT.CFG"; }
 
@@ -48,19 +44,6 @@ void ResetScreenLayer() {
     ResetScreen();
     ResetLineEditor();
     ResetPickLists();
-}
-
-void ChooseVideo() {
-    QueryVideoState();
-    if (VideoMode == 7) {
-        displayKind = DisplayKind::Monochrome;
-        SetNormalCursorLines(11, 12);
-    } else if (VideoMode == 2 || VideoMode == 3) {
-        displayKind = DisplayKind::Colour;
-        SetNormalCursorLines(7, 8);
-    } else {
-        displayKind = DisplayKind::None;
-    }
 }
 
 void ReadRecord(platform::DosFile& f) {
@@ -105,19 +88,16 @@ void KeepShortFile() {
     platform::replaceFile(ConfigPath() + ".BAK", ConfigPath() + ".BAK.NEU", bytes);
 }
 
+// The monochrome table on a screen without colours, else the colour table
+// or, with ColourScheme 3, the alternative one.
 void FillActiveColours() {
-    if (displayKind == DisplayKind::Monochrome) {
+    if (platform::monochromeScreen()) {
         std::memcpy(ActiveColours, ConfigRecord.MonoColours, 20);
         ActiveScheme = 1;
-    } else if (displayKind == DisplayKind::Colour) {
-        std::memcpy(ActiveColours, ConfigRecord.ColourColours, 20);
-        ActiveScheme = 2;
-        if (ConfigRecord.ColourScheme == 3) {
-            std::memcpy(ActiveColours, ConfigRecord.AltColours, 20);
-            ActiveScheme = 3;
-        }
+    } else if (ConfigRecord.ColourScheme == 3) {
+        std::memcpy(ActiveColours, ConfigRecord.AltColours, 20);
+        ActiveScheme = 3;
     } else {
-        // Other modes: the colour table, so that the screen stays readable.
         std::memcpy(ActiveColours, ConfigRecord.ColourColours, 20);
         ActiveScheme = 2;
     }
@@ -158,10 +138,7 @@ void WriteDefaultConfiguration() {
 
 void LoadConfiguration() {
     LoadCatalogue("ZETT");
-    bool hercules = IsHercules();
-    SetNormalCursorLines(hercules ? 11 : 6, hercules ? 12 : 7);
     ResetScreenLayer();
-    ChooseVideo();
 
     platform::DosFile f(ConfigPath());
     ReadRecord(f);
@@ -215,15 +192,4 @@ void SaveConfiguration() {
 
 void StopProgram(int exitCode) { platform::haltProgram(exitCode); }
 
-bool IsHercules() {
-    if ((platform::equipmentWord() & 0x30) != 0x30) return false;
-    uint8_t first = platform::inPort(0x3BA) & 0x80;
-    for (int i = 0; i < 32768; ++i)
-        if ((platform::inPort(0x3BA) & 0x80) != first) return true;
-    return false;
-}
-
-void ResetConfiguration() {
-    std::memset(&ConfigRecord, 0, sizeof ConfigRecord);
-    displayKind = DisplayKind::None;
-}
+void ResetConfiguration() { std::memset(&ConfigRecord, 0, sizeof ConfigRecord); }

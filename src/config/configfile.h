@@ -1,7 +1,8 @@
 // The configuration: one 1780-byte record in ZETT.CFG, read and checked at
 // start-up, changed in memory by the settings dialog, written back at
 // shut-down. Loading it also loads the catalogue, sets up the screen layer
-// and fills the active colours.
+// and fills the active colours (the monochrome table on a screen without
+// colours).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -71,5 +72,4 @@ void SaveConfiguration();
 // A record holding the defaults.
 ConfigRecordLayout DefaultConfigRecord();
 [[noreturn]] void StopProgram(int exitCode);
-bool IsHercules();
 void ResetConfiguration();

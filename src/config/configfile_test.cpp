@@ -145,8 +145,8 @@ TEST_F(ConfigTest, ColourTableByAdapterAndScheme) {
     EXPECT_EQ(BoxBackground, 0x70);
     EXPECT_EQ(KeyLineBackground, 0x00);
 
-    platform::MachineConfig mono;
-    mono.videoMode = 7;
+    platform::ScreenSetup mono;
+    mono.monochrome = true;
     restart(mono);
     LoadConfiguration();
     EXPECT_EQ(ActiveScheme, 1);

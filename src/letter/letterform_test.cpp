@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,10 +12,12 @@
 #include <vector>
 
 #include "cardfile/cardfile.h"
+#include "config/configfile.h"
+#include "exec/runcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "runtime/lastioresult.h"
 #include "tui/screen.h"
 #include "tuitest.h"
@@ -490,4 +494,51 @@ TEST_F(LetterFormTest, ClickOnTheRecipientWhileScrolled) {
     EXPECT_EQ(r.lines[0].str(), Pad("Zeile 1"));  // visited before the scroll
     EXPECT_EQ(r.lines[14].str(), Pad("Zeile 15"));
     EXPECT_EQ(r.lines[1].len, 0);  // never visited
+}
+
+// After the fax command, from a header field and from a text line (the
+// second time by a click on the key line's "F3 Faxen"), the form is back
+// cell for cell: characters and colours, the labels of rows 3 to 8 in the
+// text colour they were drawn in.
+TEST_F(LetterFormTest, TheFormComesBackAsItWasAfterTheFaxCommand) {
+    InitExecModule();
+    ConfigRecord = DefaultConfigRecord();
+    ASSERT_EQ(mkdir(dir->file("fax").c_str(), 0755), 0);
+    ConfigRecord.FaxDir = dir->path() + "fax";
+    dir->write("fax/BITFAX.BAT", "echo ran >> RUNS.TXT\n");
+    ClearRecord(*Cards);
+    Cards->record.recipient = "Dr. K. Meier";
+    Cards->record.fax = "0221 4711";
+    Cards->record.lines[0] = "Guten Tag";
+    struct Picture {
+        std::vector<uint8_t> cells;
+        std::vector<uint8_t> labelColours;  // the first cell of each label on rows 3 to 8
+    };
+    auto take = [&](Picture& p) {
+        return [&] {
+            p.cells = ScreenBytes();
+            for (auto [column, row] : {std::pair{2, 3}, {40, 3}, {2, 4}, {39, 4}, {2, 5}, {39, 5}, {7, 7}, {7, 8}})
+                p.labelColours.push_back(screenAttr(column, row));
+        };
+    };
+    Picture beforeHeader, afterHeader, beforeText, afterText;
+    std::string keyLabel;
+    Keys({KeyWord::Down});  // the recipient
+    Look(take(beforeHeader));
+    Keys({KeyWord::F3});
+    Look(take(afterHeader));
+    for (int i = 0; i < 8; ++i) Keys({KeyWord::Down});  // the first text line
+    Look(take(beforeText));
+    Look([&] { keyLabel = screenText(29, 25, 8); });
+    machine->click(33, 25);
+    Look(take(afterText));
+    Discard();
+    RunNew();
+    EXPECT_EQ(keyLabel, "F3 Faxen");
+    EXPECT_EQ(dir->read("fax/RUNS.TXT"), "ran\nran\n");
+    EXPECT_EQ(beforeHeader.labelColours, std::vector<uint8_t>(8, KeyLineBackground | TextColour));
+    EXPECT_EQ(afterHeader.labelColours, beforeHeader.labelColours);
+    EXPECT_EQ(afterHeader.cells, beforeHeader.cells);
+    EXPECT_EQ(afterText.labelColours, beforeText.labelColours);
+    EXPECT_EQ(afterText.cells, beforeText.cells);
 }

@@ -2,7 +2,7 @@
 
 #include "cardfile/cardfile.h"
 #include "config/configfile.h"
-#include "exec/runswapped.h"
+#include "exec/runcommand.h"
 #include "letter/templatemerge.h"
 #include "platform/childprogram.h"
 #include "platform/drives.h"
@@ -27,10 +27,6 @@ constexpr uint8_t kLogoKind = 6;
 constexpr uint8_t kNoGraphics = 5;
 // The run time's code of a failed write (printer off, disk full).
 constexpr uint16_t kWriteError = 101;
-// What a fax command that could not be started shows when RunSwapped has
-// no DOS code for it (1: the image could not be copied out, -5: no swap
-// destination): there was no room for the fax program.
-constexpr uint16_t kNoRoom = 8;
 
 const CharSet kAnyText = CharSet::range(32, 255);
 
@@ -88,7 +84,7 @@ bool LogoPart(uint8_t key, OutputProblem& problem) {
 }
 
 // Runs the fax command in FaxDir on a clear screen and puts drive,
-// directory, screen and cursor back afterwards. Returns RunSwapped's result.
+// directory, screen and cursor back afterwards. Returns RunCommand's result.
 int16_t SendFax(const LetterRecord& letter) {
     const std::string faxDir = ConfigRecord.FaxDir.str();
     const char oldDrive = CurrentDrive();
@@ -99,7 +95,7 @@ int16_t SendFax(const LetterRecord& letter) {
     const uint8_t column = CursorColumn(), row = CursorRow();
     // A fax directory without a BITFAX.BAT of its own runs the one of the
     // program folder or the share folder (the exec module's batch lookup).
-    const int16_t result = RunSwapped(FaxCommand(letter), "DUMMY.SWP");
+    const int16_t result = RunCommand(FaxCommand(letter));
     SetCursorPos(column, row);
     CloseWindow();
     platform::changeDirectory(oldDir);
@@ -174,8 +170,7 @@ void OutputLetter(uint8_t key) {
     }
 
     if (fax && problem.code == 0) {
-        int16_t r = SendFax(letter);
-        if (r != 0) problem.note(r > 1 ? static_cast<uint16_t>(r) : kNoRoom);
+        if (int16_t r = SendFax(letter); r != 0) problem.note(static_cast<uint16_t>(r));
     }
     ShowProblem(problem.code);
 }

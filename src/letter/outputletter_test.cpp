@@ -13,11 +13,11 @@
 #include "app/zettutil.h"
 #include "cardfile/cardfile.h"
 #include "config/configfile.h"
-#include "exec/runswapped.h"
+#include "exec/runcommand.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "platform/printerports.h"
 #include "pcxtest.h"
 #include "print/printer.h"
@@ -285,7 +285,7 @@ TEST_F(OutputLetterTest, AFaxCommandThatCannotBeStartedIsShownAfterTheScreenIsBa
     std::vector<uint8_t> underBox;
     machine->action([&] {
         boxes.push_back(ScreenShows("Datei nicht gefunden!") ? "shown" : "not shown");
-        underBox.assign(platform::screenMemory(), platform::screenMemory() + 80 * 2 * 20);
+        underBox.assign(platform::screenCells(), platform::screenCells() + 80 * 2 * 20);
     });
     machine->key(KeyWord::Enter);
     Run(Scan::F3);

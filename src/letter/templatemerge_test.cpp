@@ -9,7 +9,7 @@
 
 #include "config/configfile.h"
 #include "platform/files.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "print/printer.h"
 #include "runtime/lastioresult.h"
 #include "tuitest.h"

@@ -1,7 +1,8 @@
-// The two faces of the machine: the terminal (the real program) and the
-// headless backend (tests). The machine core keeps video memory, the BIOS
-// data area and the mouse driver; a backend shows the screen and delivers
-// input events.
+// The screen and input services of the platform and the two backends that
+// offer them: the terminal (the real program) and headless (tests). The
+// screen (platform/display.h) holds the cells the program draws and the
+// cursor; input (platform/input.h) holds the events that have arrived; a
+// backend shows the one and delivers the other.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,17 +10,21 @@
 
 namespace platform {
 
+// Modifier bits of an input event: either Shift, Ctrl, Alt.
+namespace Modifier {
+constexpr uint8_t RightShift = 0x01, LeftShift = 0x02, Ctrl = 0x04, Alt = 0x08;
+}
+
 // One decoded input event.
 struct InputEvent {
     enum class Kind { Key, Mouse };
     Kind kind = Kind::Key;
     // Key: the PC key word (scan code high byte, character low byte).
     uint16_t keyWord = 0;
-    // Mouse: 1-based cell, buttons held after the event, modifiers.
+    // Mouse: 1-based cell, buttons held after the event.
     int column = 1, row = 1;
     bool left = false, right = false;
-    // Modifiers held with the key or mouse event (BIOS shift-state bits:
-    // 01h right shift, 02h left shift, 04h Ctrl, 08h Alt).
+    // Modifiers held with the key or mouse event (Modifier bits).
     uint8_t shiftState = 0;
 };
 
@@ -45,5 +50,22 @@ public:
     virtual void suspend() = 0;
     virtual void resume() = 0;
 };
+
+// The screen a backend offers.
+struct ScreenSetup {
+    int columns = 80, rows = 25;
+    // A display without colours: the program then draws with its
+    // monochrome colour table.
+    bool monochrome = false;
+    // The backend delivers mouse events.
+    bool mouse = true;
+};
+
+// Installs the backend for the rest of the run (or until the next call):
+// a blank screen of the given size with the normal cursor at the top left,
+// and no input waiting.
+void startBackend(std::unique_ptr<Backend> backend, const ScreenSetup& setup);
+// The backend in use; null before startBackend.
+Backend* currentBackend();
 
 }  // namespace platform

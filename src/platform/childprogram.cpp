@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/files.h"
-#include "platform/machine.h"
 
 extern char** environ;
 
@@ -75,10 +75,7 @@ int dosErrorOfSpawn(int err) {
     }
 }
 
-// The exit code a POSIX shell gives for a command it cannot find.
-constexpr int kShellCommandNotFound = 127;
-
-int spawnAndWait(const std::string& path, std::vector<std::string>& args, bool shellRun) {
+ChildRun spawnAndWait(const std::string& path, std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -95,14 +92,12 @@ int spawnAndWait(const std::string& path, std::vector<std::string>& args, bool s
     pid_t pid = 0;
     int err = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
-    if (err != 0) return dosErrorOfSpawn(err);
+    if (err != 0) return {dosErrorOfSpawn(err), 0};
 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    // The shell's own "command not found": the program named in the line
-    // was not there, which the caller must learn, as a start that failed.
-    if (shellRun && WIFEXITED(status) && WEXITSTATUS(status) == kShellCommandNotFound) return 2;
-    return 0;
+    if (WIFEXITED(status)) return {0, WEXITSTATUS(status)};
+    return {0, WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0};
 }
 
 }  // namespace
@@ -129,22 +124,11 @@ std::string shellScriptFor(std::string_view shell, std::string_view commandLine)
     return script;
 }
 
-int executeProgram(std::string_view path, std::string_view commandTail) {
-    std::string program(path.substr(0, path.find('\0')));
-    if (program.empty()) return 2;
-    std::string tail(commandTail.substr(0, commandTail.find('\0')));
-    std::size_t start = tail.find_first_not_of(" \t");
-    tail.erase(0, start == std::string::npos ? tail.size() : start);
-
-    std::vector<std::string> args{program};
-    if (tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'C' || tail[1] == 'c')) {
-        args.push_back("-c");
-        args.push_back(shellScriptFor(program, std::string_view(tail).substr(2)));
-    } else {
-        for (std::string& w : blankSeparatedWords(tail)) args.push_back(std::move(w));
-    }
-    const bool shellRun = args.size() > 1 && args[1] == "-c";
-    return spawnAndWait(program, args, shellRun);
+ChildRun runShellCommand(std::string_view shellPath, std::string_view commandLine) {
+    std::string shell(shellPath);
+    if (shell.empty()) return {2, 0};
+    std::vector<std::string> args{shell, "-c", shellScriptFor(shell, commandLine)};
+    return spawnAndWait(shell, args);
 }
 
 void divertBreakSignals() {
@@ -174,7 +158,7 @@ void handTerminalToChild() {
 
 void takeTerminalBack() {
     if (Backend* b = currentBackend()) b->resume();
-    flushScreen();
+    showScreen();
 }
 
 }  // namespace platform

@@ -1,26 +1,33 @@
-// Starting a child program (DOS function 4Bh) and handing it the terminal.
+// Running a command line through the shell, and handing the terminal to
+// the child while it runs.
 //
-// The command interpreter is a POSIX shell. A DOS command tail "/C line"
-// becomes `path -c SCRIPT`, where SCRIPT runs the line's first word with the
-// other blank-separated words as its arguments, each word single-quoted, so
-// that nothing in the line (file names, fax numbers: $, ;, $(...), quotes,
-// backslashes) can change what runs. The first word is looked for in the
-// current directory first, in any case, and such a file is run by the shell
-// itself (a batch file copied from DOS has no execute bit and no #! line);
-// otherwise the shell finds it on PATH. A tail without /C hands its words
-// to the program as its arguments.
+// The command interpreter is a POSIX shell, run as `shell -c SCRIPT`, where
+// SCRIPT runs the line's first word with the other blank-separated words as
+// its arguments, each word single-quoted, so that nothing in the line (file
+// names, fax numbers: $, ;, $(...), quotes, backslashes) can change what
+// runs. The first word is looked for in the current directory first, in any
+// case, and such a file is run by the shell itself (a batch file copied
+// from DOS has no execute bit and no #! line); otherwise the shell finds it
+// on PATH.
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Runs the program and waits for it to end. Returns 0 when it was started
-// (its exit code is not looked at), else the DOS error code: 2 file not
-// found (also for an empty path, and for a /C line whose command the shell
-// could not find: its exit code 127), 5 access denied, 8 not enough
-// memory, 11 invalid format.
-int executeProgram(std::string_view path, std::string_view commandTail);
+// How a child program ran.
+struct ChildRun {
+    // 0 when the shell was started, else the DOS error code of the start:
+    // 2 file not found (also for an empty shell path), 5 access denied,
+    // 8 not enough memory, 11 invalid format.
+    int startError = 0;
+    // The shell's exit status once it has ended (128 + n when signal n
+    // ended it); 127 is a POSIX shell's "command not found".
+    int exitStatus = 0;
+};
+
+// Runs commandLine through the shell at shellPath and waits for it to end.
+ChildRun runShellCommand(std::string_view shellPath, std::string_view commandLine);
 
 // Where a batch file that the current directory lacks is looked for next,
 // before PATH: the locator gets a first word that names no folder and ends
@@ -30,7 +37,7 @@ int executeProgram(std::string_view path, std::string_view commandTail);
 using BatchLocator = std::string (*)(std::string_view name);
 void setBatchLocator(BatchLocator locator);
 
-// The script that `path -c` gets for a DOS command line.
+// The script that `shell -c` gets for a command line.
 std::string shellScriptFor(std::string_view shell, std::string_view commandLine);
 // A word in single quotes, with ' written as '\''.
 std::string shellQuote(std::string_view word);

@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include "platform/display.h"
+
 namespace platform {
 
 void HeadlessBackend::poll(std::vector<InputEvent>& events, int timeoutMs) {
@@ -48,18 +50,15 @@ void HeadlessBackend::action(std::function<void()> f) {
     script_.push_back([f = std::move(f)](std::vector<InputEvent>&) { f(); });
 }
 
-HeadlessBackend& startHeadless(const MachineConfig& config) {
+HeadlessBackend& startHeadless(const ScreenSetup& setup) {
     auto backend = std::make_unique<HeadlessBackend>();
     HeadlessBackend& ref = *backend;
-    startMachine(std::move(backend), config);
+    startBackend(std::move(backend), setup);
     return ref;
 }
 
 namespace {
-const uint8_t* cellAt(int column, int row) {
-    int cols = machineConfig().columns;
-    return screenMemory() + ((row - 1) * cols + (column - 1)) * 2;
-}
+const uint8_t* cellAt(int column, int row) { return screenCells() + ((row - 1) * screenColumns() + (column - 1)) * 2; }
 }  // namespace
 
 std::string screenText(int column, int row, int length) {
@@ -68,7 +67,7 @@ std::string screenText(int column, int row, int length) {
     return s;
 }
 
-std::string screenRow(int row) { return screenText(1, row, machineConfig().columns); }
+std::string screenRow(int row) { return screenText(1, row, screenColumns()); }
 uint8_t screenChar(int column, int row) { return cellAt(column, row)[0]; }
 uint8_t screenAttr(int column, int row) { return cellAt(column, row)[1]; }
 

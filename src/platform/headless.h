@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/machine.h"
+#include "platform/display.h"
 
 namespace platform {
 
@@ -42,11 +42,11 @@ private:
     std::deque<std::function<void(std::vector<InputEvent>&)>> script_;
 };
 
-// Starts a headless machine with the given configuration and returns its
-// backend (owned by the machine).
-HeadlessBackend& startHeadless(const MachineConfig& config = MachineConfig{});
+// Installs a headless backend with a screen of the given setup and returns
+// it (owned by the platform).
+HeadlessBackend& startHeadless(const ScreenSetup& setup = ScreenSetup{});
 
-// Test helpers on the current screen memory (1-based cells).
+// Test helpers on the current screen cells (1-based cells).
 std::string screenRow(int row);  // the characters of a row
 std::string screenText(int column, int row, int length);
 uint8_t screenChar(int column, int row);

@@ -1,7 +1,6 @@
-// The BIOS key words of the keys the program and its tests use: the scan
+// The PC key words of the keys the program and its tests use: the scan
 // code in the high byte, the character in the low byte (0 for an extended
-// key). These are the words the keyboard interrupt puts into the type-ahead
-// ring.
+// key). Key events carry these words and the type-ahead ring holds them.
 #pragma once
 #include <cstdint>
 

@@ -20,7 +20,6 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/exitchain.h"
-#include "platform/machine.h"
 #include "platform/termkeys.h"
 #include "platform/termscreen.h"
 
@@ -107,7 +106,7 @@ private:
     Clock::time_point lastByte_{};
     ColourDepth depth_ = ColourDepth::Mono;
     TermScreenShadow shadow_;
-    // The last picture the machine presented (shown again after a resize).
+    // The last picture presented (shown again after a resize).
     std::vector<uint8_t> cells_;
     ScreenView view_{nullptr, 0, 0, 0, 0, ScreenView::Cursor::Normal};
     ScreenView shownCursor_ = view_;  // the cursor as last placed
@@ -347,7 +346,7 @@ void chooseLocale() {
 
 }  // namespace
 
-bool startTerminalMachine() {
+bool startTerminalBackend() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs(
             "zett: kein Terminal: Zettelfix l\xc3\xa4uft nur in einem Terminalfenster "
@@ -371,14 +370,11 @@ bool startTerminalMachine() {
     set_term(screen);
     auto backend = std::make_unique<TerminalBackend>();
     theTerminal = backend.get();
-    MachineConfig config;
-    config.vga = false;
-    config.ega = false;
-    config.videoMode = 3;
-    config.columns = 80;
-    config.rows = 25;
-    config.mouseDriver = true;
-    startMachine(std::move(backend), config);
+    ScreenSetup setup;
+    setup.columns = 80;
+    setup.rows = 25;
+    setup.mouse = true;
+    startBackend(std::move(backend), setup);
     setConsoleHeld(true);
     setEmergencyRestore(emergencyRestore);
     setFinalCleanup(finalCleanup);

@@ -6,12 +6,12 @@
 
 namespace platform {
 
-// Starts the machine on the terminal: an 80 x 25 colour text screen without
-// EGA/VGA, with a mouse driver. Holds the console lines while the terminal
+// Installs the terminal as the backend: an 80 x 25 colour screen with
+// mouse events. Holds the console lines while the terminal
 // shows the full screen and gives the terminal back at every end (normal
 // end, fatal error, SIGTERM, SIGHUP), printing the kept lines afterwards.
 // Returns false, with a message on standard error, when standard input or
 // output is not a terminal or the terminal cannot be used.
-bool startTerminalMachine();
+bool startTerminalBackend();
 
 }  // namespace platform

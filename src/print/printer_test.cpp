@@ -9,7 +9,7 @@
 #include "config/configfile.h"
 #include "helpbuilder.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "platform/printerports.h"
 #include "print/printerwait.h"
 #include "runtime/lastioresult.h"

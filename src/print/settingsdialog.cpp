@@ -11,7 +11,6 @@
 #include "tui/mouse.h"
 #include "tui/picklist.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 #include "util/textutil.h"
 
 namespace {
@@ -119,7 +118,7 @@ void Dialog::drawValue(int field) {
 
 void Dialog::open() {
     OpenBottomWindow(25, 25);
-    DrawKeyLine(static_cast<uint8_t>(ScreenRows), " " + Message(kKeyLineMessage));
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
     OpenWindow(kLeft, kTop, kRight, kBottom, 1);
     WriteCentered(CaptionColour, kLeft, kRight, kTop, Message(kCaptionMessage));
     for (int field = 1; field <= kFieldCount; ++field)

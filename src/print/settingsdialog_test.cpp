@@ -10,7 +10,7 @@
 
 #include "config/configfile.h"
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "runtime/catalogue.h"
 #include "tuitest.h"
 #include "tui/lineeditor.h"

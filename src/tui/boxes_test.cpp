@@ -8,7 +8,7 @@
 #include "platform/keywords.h"
 #include "runtime/catalogue.h"
 #include "runtime/lastioresult.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"

@@ -7,13 +7,11 @@
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "platform/files.h"
-#include "platform/machine.h"
 #include "tui/boxes.h"
 #include "tui/helpfile.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 namespace {
 
@@ -92,8 +90,7 @@ void Viewer::back(int lineEnds) {
 
 void Viewer::lineDown() {
     if (position_ > length()) return;
-    platform::scrollUp(1, static_cast<uint8_t>(TextColour + BackgroundMask), kLeft, kFirstRow - 1, kTextEnd - 1,
-                       kEndRow - 2);
+    ScrollUp(1, static_cast<uint8_t>(TextColour + BackgroundMask), kLeft, kFirstRow - 1, kTextEnd - 1, kEndRow - 2);
     drawLine(kEndRow - 1);
 }
 
@@ -126,7 +123,7 @@ void RunViewer(const HelpIndexRecord& record, std::vector<uint8_t> text) {
     OpenBottomWindow(25, 25);
     // On the row the bottom window saved: the last one, also on screens
     // with more than 25 rows.
-    DrawKeyLine(ScreenRows, " " + Message(kKeyLineMessage));
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
     OpenWindow(kLeft, kTop, kRight, kBottom, 1);
     WriteColored(FrameColour, kLeft, 5, "\xC3" + std::string(49, kFrameHorizontal) + "\xB4");
     WriteCentered(CaptionColour, kLeft, kRight, kTop, "[ " + record.title.str() + " ]");
@@ -143,9 +140,9 @@ void RunViewer(const HelpIndexRecord& record, std::vector<uint8_t> text) {
             else if (row == kBottom && column == kDownMarkColumn) viewer.showPage();
             continue;
         }
-        // Straight from the BIOS, so that F1 here opens the about box
+        // Straight from the ring, so that F1 here opens the about box
         // instead of the viewer again.
-        uint16_t word = platform::readKey();
+        uint16_t word = ReadKeyWord();
         uint8_t ch = static_cast<uint8_t>(word & 0xFF), scan = static_cast<uint8_t>(word >> 8);
         if (ch == 27) break;
         if (ch != 0) continue;

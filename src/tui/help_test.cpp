@@ -10,11 +10,10 @@
 #include "runtime/catalogue.h"
 #include "runtime/lastioresult.h"
 #include "helpbuilder.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 #include "util/textutil.h"
 
 using platform::screenAttr;
@@ -301,11 +300,10 @@ TEST_F(HelpTest, AboutBoxAloneLooksNotAtClicks) {
 }
 
 TEST_F(HelpTest, TallScreenKeepsTheKeyLineOnItsLastRow) {
-    platform::MachineConfig vga;
-    vga.vga = true;
-    vga.rows = 50;
-    StartTui(vga);
-    ASSERT_EQ(ScreenRows, 50);
+    platform::ScreenSetup tall;
+    tall.rows = 50;
+    StartTui(tall);
+    ASSERT_EQ(ScreenRows(), 50);
     InstallLines(5);
     auto before = ScreenBytes();
     std::string row25, row50;

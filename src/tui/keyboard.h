@@ -1,6 +1,8 @@
 // Reading keys: extended keys arrive as 0 followed by their scan code, F1
-// opens the help viewer wherever a key is read, and the BIOS type-ahead
-// ring can be emptied and filled.
+// opens help (through the hook the program registers) wherever a key is
+// read, and the type-ahead ring can be emptied and filled. The input that
+// arrives is taken in here: keys into the ring, mouse events to the mouse
+// (tui/mouse.h).
 #pragma once
 #include <cstdint>
 
@@ -14,17 +16,31 @@ constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x
 // The current help topic (F1 opens it).
 extern int32_t HelpTopic;
 
-// A key (or the second code of an extended key) is waiting.
+// What F1 opens: called with the current help topic when GetKey reads F1,
+// before F1 is handed on. Null (the start) opens nothing.
+using HelpHook = void (*)(int32_t topic);
+void SetHelpHook(HelpHook hook);
+
+// A key (or the second code of an extended key) is waiting. Takes in the
+// input that has arrived; when there is none, shows the screen and waits a
+// short time for it (the idle wait). False also when only mouse input
+// arrived, so that the caller can draw the pointer first.
 bool KeyWaiting();
 // A key is waiting, without the idle wait: returns at once.
 bool KeyWaitingNow();
 // The next character; an extended key gives 0 and then its scan code.
 uint8_t GetKey();
+// The next key word from the ring (waiting for one), without the pending
+// code of GetKey and without the help hook.
+uint16_t ReadKeyWord();
 // Empties the type-ahead ring.
 void FlushKeyboard();
 // Appends a key word (scan code high, character low); a full ring drops it.
 void StuffKey(uint16_t keyWord);
+// Keys in the ring.
+int KeysInRing();
 void PushHelpTopic(int32_t topic);
 void PopHelpTopic();
-// No pending code, help topic 0, empty topic stack.
+// No pending code, help topic 0, empty topic stack, an empty ring, no
+// help hook.
 void ResetKeyboard();

@@ -6,7 +6,6 @@
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 bool InsertMode = true;
 bool AllowPastEnd = false;
@@ -26,9 +25,10 @@ const CharSet kWordDelimiters = CharSet::of(" $'()*+,-./;<>[]^");
 bool Punctuation(uint8_t c) { return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96); }
 
 void ShowInsertIndicator() {
-    OpenWindow(kIndicatorColumn, ScreenRows, 80, ScreenRows, 4);
+    const uint8_t row = static_cast<uint8_t>(ScreenRows());
+    OpenWindow(kIndicatorColumn, row, 80, row, 4);
     PushBackground(BoxBackground);
-    WriteText(kIndicatorColumn, ScreenRows, " " + Message(kInsertMessage) + " ");
+    WriteText(kIndicatorColumn, row, " " + Message(kInsertMessage) + " ");
     PopBackground();
 }
 

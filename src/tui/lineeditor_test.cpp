@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/keywords.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"

@@ -1,41 +1,44 @@
-// The mouse: the program draws its own pointer on the text screen (a graphic
-// arrow in four reserved characters on EGA/VGA, else the character B2h),
-// and an event handler called by the mouse driver moves it, registers left
-// clicks and turns some mouse actions into keys (right click = Esc, a click
-// on a function-key label of the key line = that key, the top-right corner
-// = Alt+U).
+// The mouse: the program draws its own pointer on the text screen, the
+// one-cell character B2h (▓), and turns mouse events (cells, buttons,
+// modifiers) into pointer moves, left clicks and some keys: a right click
+// is Esc, a click on a window's close mark (■) is Esc, a click on a key
+// label of the key line is that function key, and the pointer in the
+// top-right corner is Alt+U.
 #pragma once
 #include <cstdint>
 
-constexpr uint8_t kPointerGraphic = 1, kPointerCharacter = 2;
+#include "platform/backend.h"
 
 extern bool MouseEnabled;
-extern uint8_t PointerMode;
-extern int PointerX, PointerY;  // virtual pixels: 8 per column, CharHeight per row
-extern int MaxX, MaxY;
-extern int CharHeight;
+// The pointer must be drawn at its (new) place; set by a move and by
+// callers before an idle wait, cleared by ShowPointer. While it is set, a
+// move that arrives waits until the pointer has been drawn.
 extern bool PointerMoved;
 extern bool PointerVisible;
+// A left click (a release of the left button) not yet handled.
 extern bool MouseClicked;
+// The left button was down at the last move taken.
 extern bool LeftButtonDown;
-extern bool HandlerBusy;
-extern bool WindowsEnhanced;
 // The cell of a click handed on by an input loop to its caller.
 extern uint8_t ClickColumn, ClickRow;
 
-// Module start-up: prepares the handler entry and chains the exit handler
-// that detaches it from the driver.
-void InitMouseModule();
-// Start-up after the configuration: Windows check, pointer mode, driver test.
+// Start-up after the configuration: the mouse is used when the screen
+// delivers mouse events.
 void InitMouse();
-// After the screen is known: position, limits, pointer characters, handler.
+// After the screen is drawn: the pointer in the middle of the screen, no
+// click, nothing drawn yet.
 void SetUpPointer();
 void ShowPointer();
 void HidePointer();
-// Removes the pointer, puts back the font's glyphs, stops the handler.
+// Removes the pointer and takes no more mouse events (at shut-down and
+// from the exit chain; twice is harmless).
 void ShutDownMouse();
-// The handler the driver calls on every mouse event.
-void MouseEventHandler();
+
+// A mouse event from the input (the keyboard hands them on one at a time).
+void MouseReport(const platform::InputEvent& event);
+// Takes what earlier events left waiting (a move while the pointer was not
+// yet drawn, a release); true when it took something.
+bool ServiceMouse();
 
 // Cell of the pointer (1-based).
 int PointerColumn();
@@ -45,8 +48,5 @@ int PointerRow();
 // a key is waiting or a click has been registered; the pointer is hidden on
 // return. The caller then looks at MouseClicked or reads the key.
 void IdleWait();
-
-bool CtrlPressed();
-bool AltPressed();
 
 void ResetMouse();

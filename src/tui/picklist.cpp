@@ -11,7 +11,6 @@
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 #include "util/textutil.h"
 
 uint8_t SelectedRow = 1;
@@ -54,7 +53,7 @@ uint8_t ValidHotKey(const PString<80>& text, uint8_t pos) { return pos <= std::m
 bool UsableHeader(const MenuHeaderRecord& h) {
     int innerHeight = h.y2 - h.y1 - 1, innerWidth = h.x2 - h.x1 - 1;
     return h.type == kMenuHeaderType && !h.title.damaged() && h.count > 0 && innerHeight >= 1 && innerWidth >= 1 &&
-           h.x1 >= 1 && h.y1 >= 1 && h.x2 <= ScreenColumns() && h.y2 <= ScreenRows && innerHeight <= h.count &&
+           h.x1 >= 1 && h.y1 >= 1 && h.x2 <= ScreenColumns() && h.y2 <= ScreenRows() && innerHeight <= h.count &&
            h.firstItem.get() >= 0;
 }
 
@@ -341,7 +340,7 @@ void ListRun::waitWithDragging() {
         }
         bool besideMarks = column > l_.x1 && column < l_.x2 - 5;
         if (l_.scrolls() && besideMarks) {
-            if (row >= l_.y2 && row < ScreenRows && itemsFollow()) StuffKey(KeyWord::Down);
+            if (row >= l_.y2 && row < ScreenRows() && itemsFollow()) StuffKey(KeyWord::Down);
             else if (row <= l_.y1 && itemsPrecede()) StuffKey(KeyWord::Up);
         }
     }

@@ -11,7 +11,7 @@
 #include "platform/keywords.h"
 #include "runtime/lastioresult.h"
 #include "menubuilder.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"

@@ -1,10 +1,11 @@
 #include "tui/screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/machine.h"
-#include "tui/videosetup.h"
+#include "platform/display.h"
+#include "tui/keylabels.h"
 
 uint8_t ActiveColours[20] = {};
 uint8_t ActiveScheme = 0;
@@ -18,26 +19,27 @@ struct SavedWindow {
     uint8_t shadowRight, shadowBottom;
     uint16_t size;
     std::vector<uint8_t> buffer;
+    std::vector<KeyLabel> labels;  // the key labels on the saved cells
 };
 
 std::vector<SavedWindow> windows;
 std::vector<uint8_t> backgrounds;
 uint8_t cursorType = 1;
-uint8_t normalStart = 6, normalEnd = 7;
 
 // The cell, or null when it lies outside the screen buffer. Nothing is
 // clipped at the row ends: as in the buffer, the cell after the last column
 // is the first of the next row.
 uint8_t* Cell(int x, int y) {
     long long off = ((static_cast<long long>(y) - 1) * ScreenColumns() + (x - 1)) * 2;
-    if (off < 0 || static_cast<std::size_t>(off) + 1 >= platform::screenMemorySize()) return nullptr;
-    return platform::screenMemory() + off;
+    if (off < 0 || static_cast<std::size_t>(off) + 1 >= platform::screenCellBytes()) return nullptr;
+    return platform::screenCells() + off;
 }
 
 void PutCell(int x, int y, char ch, uint8_t attr) {
     if (uint8_t* c = Cell(x, y)) {
         c[0] = static_cast<uint8_t>(ch);
         c[1] = attr;
+        ForgetKeyLabelAt(static_cast<std::size_t>(c - platform::screenCells()) / 2);
     }
 }
 
@@ -66,7 +68,8 @@ void CopyRegion(SavedWindow& w, bool toScreen) {
 
 }  // namespace
 
-int ScreenColumns() { return platform::biosWord(0x4A); }
+int ScreenColumns() { return platform::screenColumns(); }
+int ScreenRows() { return platform::screenRows(); }
 
 uint32_t CellOffset(uint8_t x, uint8_t y) { return static_cast<uint32_t>(((y - 1) * ScreenColumns() + (x - 1)) * 2); }
 
@@ -119,11 +122,29 @@ void DrawKeyLine(uint8_t y, std::string_view text) {
         SetAttributes(static_cast<uint8_t>(i), y, 1, keyState ? KeyLineKeyColour : KeyLineTextColour);
     }
     for (int x = n + 1; x <= 80; ++x) PutCell(x, y, ' ', BackgroundMask | KeyLineTextColour);
+    NoteKeyLabels(y, text);
     PopBackground();
 }
 
 void ClearRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
-    platform::scrollUp(0, static_cast<uint8_t>(BackgroundMask + TextColour), left, top, right, bottom);
+    ScrollUp(0, static_cast<uint8_t>(BackgroundMask + TextColour), left, top, right, bottom);
+}
+
+void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
+    const int cols = ScreenColumns(), rows = ScreenRows();
+    const int r = std::min<int>(right, cols - 1), b = std::min<int>(bottom, rows - 1);
+    if (left > r || top > b) return;
+    const int height = b - top + 1;
+    const int n = (lines == 0 || lines > height) ? height : lines;
+    auto cell = [&](int x, int y) { return platform::screenCells() + (y * cols + x) * 2; };
+    for (int y = top; y <= b - n; ++y)
+        std::memmove(cell(left, y), cell(left, y + n), static_cast<std::size_t>(r - left + 1) * 2);
+    for (int y = b - n + 1; y <= b; ++y)
+        for (int x = left; x <= r; ++x) {
+            cell(x, y)[0] = ' ';
+            cell(x, y)[1] = attribute;
+        }
+    ForgetKeyLabelsIn(left + 1, top + 1, r + 1, b + 1);
 }
 
 void DrawFrame(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style) {
@@ -177,6 +198,7 @@ void OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style) {
     w.size = static_cast<uint16_t>(rows * cols * 2);
     w.buffer.assign(static_cast<std::size_t>(rows) * cols * 2, 0);
     CopyRegion(w, false);
+    w.labels = KeyLabelsIn(w.left, w.top, w.right, w.bottom);
     windows.push_back(std::move(w));
     if (style != 6) {
         ClearRect(static_cast<uint8_t>(x1 - 1), static_cast<uint8_t>(y1 - 1), static_cast<uint8_t>(x2 - 1),
@@ -187,8 +209,8 @@ void OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style) {
 
 void OpenBottomWindow(uint8_t top, uint8_t bottom) {
     PushBackground(BottomBackground);
-    OpenWindow(1, static_cast<uint8_t>(ScreenRows - (bottom - top)), static_cast<uint8_t>(ScreenColumns()), ScreenRows,
-               5);
+    OpenWindow(1, static_cast<uint8_t>(ScreenRows() - (bottom - top)), static_cast<uint8_t>(ScreenColumns()),
+               static_cast<uint8_t>(ScreenRows()), 5);
     PopBackground();
 }
 
@@ -196,6 +218,7 @@ void CloseWindow() {
     if (windows.empty()) return;
     SavedWindow& w = windows.back();
     CopyRegion(w, true);
+    PutBackKeyLabels(w.left, w.top, w.right, w.bottom, w.labels);
     SetCursorPos(w.cursorColumn, w.cursorRow);
     windows.pop_back();
 }
@@ -215,42 +238,32 @@ void PopBackground() {
 
 void SetCursorShape(uint8_t type) {
     cursorType = type;
+    using Shape = platform::ScreenView::Cursor;
     switch (type) {
-    case 0: platform::setCursorType(0x14, 0x13); break;
-    case 1: platform::setCursorType(normalStart, normalEnd); break;
-    case 2: platform::setCursorType(1, normalEnd); break;
+    case 0: platform::setCursorShape(Shape::Hidden); break;
+    case 1: platform::setCursorShape(Shape::Normal); break;
+    case 2: platform::setCursorShape(Shape::Block); break;
     default: break;
     }
 }
 
 uint8_t CursorShape() { return cursorType; }
 
-void SetNormalCursorLines(uint8_t start, uint8_t end) {
-    normalStart = start;
-    normalEnd = end;
-}
-
+// Positions are kept as bytes: a column or row 0 is 255 (off the screen).
 void SetCursorPos(uint8_t x, uint8_t y) {
-    platform::setCursorPosition(DisplayPage, static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));
+    platform::setCursorPosition(static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));
 }
 
-uint8_t CursorColumn() {
-    uint8_t c, r;
-    platform::getCursorPosition(DisplayPage, c, r);
-    return static_cast<uint8_t>(c + 1);
-}
+uint8_t CursorColumn() { return static_cast<uint8_t>(platform::cursorColumn() + 1); }
 
-uint8_t CursorRow() {
-    uint8_t c, r;
-    platform::getCursorPosition(DisplayPage, c, r);
-    return static_cast<uint8_t>(r + 1);
-}
+uint8_t CursorRow() { return static_cast<uint8_t>(platform::cursorRow() + 1); }
 
-void Beep() { platform::teletype(7); }
+void Beep() { platform::ringBell(); }
 
 void ResetScreen() {
     windows.clear();
     backgrounds.clear();
     BackgroundMask = 0;
     cursorType = 1;
+    ResetKeyLabels();
 }

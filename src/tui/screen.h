@@ -33,8 +33,9 @@ extern uint8_t BackgroundMask;
 constexpr char kFrameTopLeft = '\xDA', kFrameTopRight = '\xBF', kFrameBottomLeft = '\xC0', kFrameBottomRight = '\xD9',
                kFrameHorizontal = '\xC4', kFrameVertical = '\xB3';
 
-// Screen columns (from the BIOS data area) and rows (from the video set-up).
+// Screen columns and rows, as the screen the backend offers has them.
 int ScreenColumns();
+int ScreenRows();
 
 uint32_t CellOffset(uint8_t x, uint8_t y);
 void WriteText(uint8_t x, uint8_t y, std::string_view text);
@@ -44,10 +45,15 @@ void WriteColored(uint8_t colour, uint8_t x, uint8_t y, std::string_view text);
 void WriteCentered(uint8_t colour, uint8_t left, uint8_t right, uint8_t y, std::string_view text);
 void SetAttributes(uint8_t x, uint8_t y, uint8_t count, uint8_t colour);
 void RepeatChar(uint8_t x, uint8_t y, uint8_t count, char ch);
-// Key names in KeyLineKeyColour, descriptions in KeyLineTextColour.
+// Key names in KeyLineKeyColour, descriptions in KeyLineTextColour; the
+// labels F1 to F10 are noted for clicks (tui/keylabels.h).
 void DrawKeyLine(uint8_t y, std::string_view text);
 // 0-based corners; blanks in BackgroundMask + TextColour.
 void ClearRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+// Moves the rows of the rectangle (0-based corners, cut to the screen) up
+// by lines and fills the rows that come free at its bottom with blanks of
+// attribute; 0 lines, or more than the rectangle has, clears it.
+void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void DrawFrame(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style);
 // Styles 1-4 framed with shadow, 5 cleared only, 6 saved only.
 void OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t style);
@@ -60,12 +66,10 @@ void PopBackground();
 // 0 hidden, 1 normal, 2 block; other values are only remembered.
 void SetCursorShape(uint8_t type);
 uint8_t CursorShape();
-// The scan lines of the normal cursor (chosen at start-up).
-void SetNormalCursorLines(uint8_t start, uint8_t end);
 void SetCursorPos(uint8_t x, uint8_t y);
 uint8_t CursorColumn();
 uint8_t CursorRow();
 void Beep();
 
-// Window stack empty, background 0, cursor type normal.
+// Window stack empty, background 0, cursor type normal, no key labels.
 void ResetScreen();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
+#include "platform/display.h"
+#include "platform/headless.h"
 #include "testenv.h"
-#include "tui/videosetup.h"
 
 using platform::screenAttr;
 using platform::screenChar;
@@ -14,16 +14,15 @@ class ScreenTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        QueryVideoState();
         UseColourTable();
     }
     // Fills the screen with a pattern so that restores can be checked.
     std::string Snapshot() {
-        return std::string(reinterpret_cast<char*>(platform::screenMemory()), platform::screenMemorySize());
+        return std::string(reinterpret_cast<char*>(platform::screenCells()), platform::screenCellBytes());
     }
     void Pattern() {
-        uint8_t* s = platform::screenMemory();
-        for (std::size_t i = 0; i < platform::screenMemorySize(); i += 2) {
+        uint8_t* s = platform::screenCells();
+        for (std::size_t i = 0; i < platform::screenCellBytes(); i += 2) {
             s[i] = static_cast<uint8_t>('a' + (i / 2) % 26);
             s[i + 1] = static_cast<uint8_t>(i / 2 % 128);
         }
@@ -134,20 +133,16 @@ TEST_F(ScreenTest, ClearRectAndBottomWindow) {
 }
 
 TEST_F(ScreenTest, CursorShapes) {
-    SetNormalCursorLines(7, 8);
+    using Shape = platform::ScreenView::Cursor;
     SetCursorShape(0);
-    uint8_t s, e;
-    platform::getCursorType(s, e);
-    EXPECT_EQ(s, 0x14);
-    EXPECT_EQ(e, 0x13);
+    EXPECT_EQ(platform::cursorShape(), Shape::Hidden);
     SetCursorShape(2);
-    platform::getCursorType(s, e);
-    EXPECT_EQ(s, 1);
-    EXPECT_EQ(e, 8);
+    EXPECT_EQ(platform::cursorShape(), Shape::Block);
     SetCursorShape(9);  // remembered, no change
     EXPECT_EQ(CursorShape(), 9);
-    platform::getCursorType(s, e);
-    EXPECT_EQ(s, 1);
+    EXPECT_EQ(platform::cursorShape(), Shape::Block);
+    SetCursorShape(1);
+    EXPECT_EQ(platform::cursorShape(), Shape::Normal);
 }
 
 TEST_F(ScreenTest, TextsRunOnInTheBufferAndEndAtItsEnd) {

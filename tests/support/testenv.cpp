@@ -10,30 +10,26 @@
 #include "cardfile/cardfile.h"
 #include "runtime/catalogue.h"
 #include "config/configfile.h"
-#include "exec/runswapped.h"
+#include "exec/runcommand.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
 #include "platform/childprogram.h"
 #include "platform/clock.h"
-#include "platform/diskinfo.h"
 #include "platform/environment.h"
-#include "platform/expandedmemory.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "platform/printerports.h"
-#include "platform/programimage.h"
-#include "platform/standarderror.h"
 #include "print/pcxreader.h"
 #include "print/printer.h"
+#include "tui/help.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
 #include "tui/picklist.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 namespace fs = std::filesystem;
 
@@ -93,28 +89,22 @@ void ResetProgramState() {
     ResetCardFile();
     ReleaseCardFile();
     ResetKeyboard();
+    // F1 opens help, as the program's start-up registers it.
+    SetHelpHook(ShowHelp);
     ResetMouse();
     ResetScreen();
-    ResetVideoSetup();
     ResetCatalogue();
     ResetConfiguration();
     ResetLineEditor();
     ResetPickLists();
     ResetExec();
     ResetProgramDir();
-    platform::resetExpandedMemory();
-    platform::resetDiskInfo();
-    platform::resetProgramImage();
     platform::resetEnvironment();
-    platform::captureStandardError(nullptr);
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
 }
 
-int KeyRingCount() {
-    int head = platform::biosWord(0x1A), tail = platform::biosWord(0x1C);
-    return ((tail - head + 32) % 32) / 2;
-}
+int KeyRingCount() { return KeysInRing(); }
 
 int ChildProcessCount() {
     int n = 0;
@@ -133,7 +123,6 @@ void UseColourTable() {
 }
 
 void StartDialogModules() {
-    QueryVideoState();
     UseColourTable();
     LoadCatalogue("ZETT");
     InitMouse();
@@ -153,8 +142,8 @@ void HeadlessTest::TearDown() {
     platform::setFixedDate(0, 0, 0);
 }
 
-platform::HeadlessBackend& HeadlessTest::restart(const platform::MachineConfig& config) {
-    machine = &platform::startHeadless(config);
+platform::HeadlessBackend& HeadlessTest::restart(const platform::ScreenSetup& setup) {
+    machine = &platform::startHeadless(setup);
     ResetProgramState();
     return *machine;
 }

@@ -1,5 +1,5 @@
 // Shared test fixtures: a program folder in a temporary directory and a
-// headless machine with every module reset.
+// headless backend with every module reset.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ std::string BuiltDataFile(const std::string& name);
 
 // Puts every module of the program back into its start-up state.
 void ResetProgramState();
-// Number of keys in the BIOS type-ahead ring.
+// Number of keys in the type-ahead ring.
 int KeyRingCount();
 // Child processes of this process that are still there (zombies included):
 // a print command that was ended and waited for is no longer one.
@@ -51,17 +51,18 @@ int ChildProcessCount();
 // Fills the active colours with the default colour table of a colour screen.
 void UseColourTable();
 // Starts the screen, colour, catalogue (ProgramDir's ZETT.MSG) and mouse
-// modules as program start does, on the machine now running.
+// modules as program start does, on the backend now running.
 void StartDialogModules();
 
-// A test on a fresh headless machine (80 x 25 colour, no VGA) with a
-// temporary program folder.
+// A test on a fresh headless backend (80 x 25 colour, with mouse events)
+// with a temporary program folder.
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     platform::HeadlessBackend* machine = nullptr;
     TempProgramDir* dir = nullptr;
-    // Starts another machine (for example with a VGA) and resets the modules.
-    platform::HeadlessBackend& restart(const platform::MachineConfig& config);
+    // Starts another headless screen (for example with more rows) and
+    // resets the modules.
+    platform::HeadlessBackend& restart(const platform::ScreenSetup& setup);
 };

@@ -5,26 +5,25 @@
 
 #include "runtime/catalogue.h"
 #include "runtime/lastioresult.h"
-#include "platform/machine.h"
+#include "platform/headless.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
 #include "tui/picklist.h"
 #include "tui/screen.h"
-#include "tui/videosetup.h"
 
 void TuiTest::SetUp() {
     HeadlessTest::SetUp();
     dir->install("ZETT.MSG");
-    StartTui(platform::MachineConfig{});
+    StartTui(platform::ScreenSetup{});
 }
 
-void TuiTest::StartTui(const platform::MachineConfig& config) {
-    restart(config);
+void TuiTest::StartTui(const platform::ScreenSetup& setup) {
+    restart(setup);
     StartDialogModules();
     // A pattern, so that a cell a window fails to restore shows.
-    uint8_t* screen = platform::screenMemory();
-    for (std::size_t i = 0; i < platform::screenMemorySize(); i += 2) {
+    uint8_t* screen = platform::screenCells();
+    for (std::size_t i = 0; i < platform::screenCellBytes(); i += 2) {
         screen[i] = static_cast<uint8_t>('a' + (i / 2) % 26);
         screen[i + 1] = static_cast<uint8_t>(0x17 + (i / 2) % 3);
     }
@@ -41,8 +40,8 @@ uint16_t TuiTest::NextKeyWord() {
 }
 
 std::vector<uint8_t> TuiTest::ScreenBytes() const {
-    const uint8_t* s = platform::screenMemory();
-    return std::vector<uint8_t>(s, s + platform::screenMemorySize());
+    const uint8_t* s = platform::screenCells();
+    return std::vector<uint8_t>(s, s + platform::screenCellBytes());
 }
 
 int TuiTest::OpenFileCount() {
