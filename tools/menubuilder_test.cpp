@@ -149,7 +149,7 @@ TEST(ProgramMenus, PickListsFitTheSettingsDialogAndNeverScroll) {
         SCOPED_TRACE("menu " + std::to_string(n));
         EXPECT_EQ(h.type, 2);
         EXPECT_EQ(h.count, counts[n]);
-        // One row per item: SelectedRow is then the item number the dialog reads.
+        // One row per item: the row a menu returns is then the item number the dialog reads.
         EXPECT_EQ(h.y2 - h.y1 - 1, h.count);
         EXPECT_EQ(h.ownsWindow, 1);
         // Frame and shadow (two columns right, one row below) inside columns 5..75, rows 5..18.

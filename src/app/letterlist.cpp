@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cardfile/cardfile.h"
+#include "config/configfile.h"
 #include "letter/letterform.h"
 #include "print/settingsdialog.h"
 #include "runtime/catalogue.h"
@@ -39,11 +40,17 @@ public:
 
 enum class Command { Open, New, Copy, Remove, Search, Settings, Leave };
 
+// The keys besides Enter and Esc that end the list: the commands' function
+// keys, + (as Enter) and - (as F2).
+const ExitKeys kListExits{{'+', '-'},
+                          {Scan::F2, Scan::F3, Scan::F4, Scan::F5, Scan::F6, Scan::F7, Scan::F8, Scan::F9, Scan::F10,
+                           Scan::CtrlF2}};
+
 // The command of the key that ended a run of the list.
-Command CommandOfListEnd() {
-    if (SelectedRow == kCancelled) return Command::Leave;
-    if (ExitChar == '-') return Command::New;
-    switch (ExitScanCode) {
+Command CommandOfListEnd(const PickResult& end) {
+    if (end.cancelled()) return Command::Leave;
+    if (end.exitChar == '-') return Command::New;
+    switch (end.exitScan) {
     case Scan::F2: return Command::New;
     case Scan::CtrlF2: return Command::Copy;
     case Scan::F3: return Command::Remove;
@@ -64,10 +71,7 @@ Command WaitOnEmptyList() {
             continue;
         }
         uint8_t key = GetKey();
-        if (key == kEsc) {
-            SelectedRow = kCancelled;
-            return Command::Leave;
-        }
+        if (key == kEsc) return Command::Leave;
         if (key != 0) continue;
         Command command;
         switch (GetKey()) {
@@ -78,7 +82,6 @@ Command WaitOnEmptyList() {
         case Scan::F10: command = Command::Leave; break;
         default: continue;
         }
-        SelectedRow = 1;
         return command;
     }
 }
@@ -111,16 +114,19 @@ public:
 private:
     std::unique_ptr<LetterList> list_;
     std::unique_ptr<PickItem> line_;  // the text buffer of every line
+    uint8_t row_ = 1;                 // the selected row, kept when the list is rebuilt
     std::string searchText_;
     bool continueSearch_ = false;
 
     void build();
     void tearDown() {
+        if (list_) row_ = list_->selectedRow;
         line_.reset();
         list_.reset();
     }
     Command runList();
-    int32_t selectedPosition() const { return SelectedRow - 1 + list_->top; }
+    uint8_t& selectedRow() { return list_->selectedRow; }
+    int32_t selectedPosition() const { return list_->selectedRow - 1 + list_->top; }
     bool readSelected() {
         SeekEntry(*Cards, selectedPosition());
         return ReadEntry(*Cards);
@@ -146,24 +152,18 @@ void LetterListScreen::build() {
     list_->current = line_.get();
     list_->virtualItems = 1;
     list_->count = static_cast<uint16_t>(std::min<int32_t>(n, UINT16_MAX));  // a list counts at most 65535 items
+    list_->selectedRow = row_;
     WriteCentered(CaptionColour, 1, 80, y1, Message(kHeaderMessage));
 }
 
 Command LetterListScreen::runList() {
     if (EntryCount(*Cards) == 0) {
         Command command = WaitOnEmptyList();
+        selectedRow() = command == Command::Leave ? kCancelled : 1;
         list_->top = 0;
         return command;
     }
-    for (uint8_t scan :
-         {Scan::F2, Scan::F3, Scan::F4, Scan::F5, Scan::F6, Scan::F7, Scan::F8, Scan::F9, Scan::F10, Scan::CtrlF2})
-        EditorExitScans.add(scan);
-    EditorExitChars.add('+');
-    EditorExitChars.add('-');
-    RunPickList(*list_);
-    EditorExitScans.clear();
-    EditorExitChars.clear();
-    return CommandOfListEnd();
+    return CommandOfListEnd(RunPickList(*list_, kListExits));
 }
 
 void LetterListScreen::run() {
@@ -196,7 +196,7 @@ void LetterListScreen::carryOut(Command command) {
         break;
     case Command::Remove: remove(); break;
     case Command::Search: search(); break;
-    case Command::Settings: SettingsDialog(); break;
+    case Command::Settings: ConfigRecord = SettingsDialog(ConfigRecord); break;
     case Command::Leave: break;
     }
 }
@@ -207,7 +207,7 @@ void LetterListScreen::remove() {
     SeekEntry(*Cards, selectedPosition());
     RemoveEntry(*Cards);
     // The last card went: the bar moves up onto the new last one.
-    if (SelectedRow + list_->top > EntryCount(*Cards) && list_->top == 0 && SelectedRow > 1) --SelectedRow;
+    if (selectedRow() + list_->top > EntryCount(*Cards) && list_->top == 0 && selectedRow() > 1) --selectedRow();
     tearDown();
 }
 
@@ -216,11 +216,10 @@ bool LetterListScreen::askSearchText() {
     OpenWindow(5, 12, 75, 14, 1);
     WriteText(7, 13, Message(kSearchPrompt));
     std::string field;
-    uint8_t key = 0, cursor = 1;
-    EditLine(38, 13, kMaxSearchText, CharSet::range(32, 255), field, key, cursor);
+    EditEnd end = EditLine({.x = 38, .y = 13, .width = kMaxSearchText, .allowed = CharSet::range(32, 255)}, field);
     searchText_ = UpperCase(Trim(field)).substr(0, kMaxSearchText);
     CloseWindow();
-    return key == 13;
+    return end.key == 13;
 }
 
 void LetterListScreen::search() {
@@ -256,7 +255,7 @@ void LetterListScreen::showMatch(int32_t position) {
         row += past;
         top -= past;
     }
-    SelectedRow = static_cast<uint8_t>(row);
+    selectedRow() = static_cast<uint8_t>(row);
     list_->top = static_cast<uint16_t>(top);
 }
 
@@ -268,7 +267,6 @@ void RunLetterList() {
     // saving: the user is told once.
     if (LastIoResult != 0) IoErrorBox();
     PushHelpTopic(0);
-    PushSelection();
     OpenBottomWindow(25, 25);
     DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
 
@@ -276,6 +274,5 @@ void RunLetterList() {
 
     CloseWindow();
     CloseCardFile(Cards, true);
-    PopSelection();
     PopHelpTopic();
 }

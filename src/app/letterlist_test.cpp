@@ -153,12 +153,10 @@ TEST_F(LetterListTest, WindowFollowsTheCardCount) {
 
 TEST_F(LetterListTest, TheScreenLeavesEverythingAsItFoundIt) {
     WriteCards(NumberedCards(3));
-    SelectedRow = 7;
     PushHelpTopic(12);
     auto before = ScreenBytes();
     Keys({KeyWord::Down, KeyWord::Esc});
     RunList();
-    EXPECT_EQ(SelectedRow, 7);
     EXPECT_EQ(HelpTopic, 12);
     EXPECT_EQ(ScreenBytes(), before);
 }

@@ -16,7 +16,6 @@
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
-#include "tui/picklist.h"
 #include "tui/screen.h"
 
 ConfigRecordLayout ConfigRecord{};
@@ -37,13 +36,10 @@ void ConsoleLine(const char* text) {
     platform::consoleWrite("\r\n");
 }
 
-// Window stack, backgrounds and cursor type; the exit-key sets shared by
-// the line editor and the pick lists, the selection and the editor's
-// switches.
+// Window stack, backgrounds and cursor type; the line editor's insert mode.
 void ResetScreenLayer() {
     ResetScreen();
     ResetLineEditor();
-    ResetPickLists();
 }
 
 void ReadRecord(platform::DosFile& f) {

@@ -37,6 +37,10 @@ const CharSet kAllowed = CharSet::range(32, 255);
 const CharSet kFieldExitScans{Scan::F2,   Scan::F3,   Scan::F4,   Scan::F10,    Scan::Up,
                               Scan::PgUp, Scan::Down, Scan::PgDn, MouseClickKey};
 const CharSet kTextLineExitChars{kCtrlB, kWrapKey, kBackspace, kEnter, kCtrlY};
+// Every field ends on the form's keys; a text line also on its editing
+// characters, with the cursor past the end and on a word to wrap.
+const ExitKeys kFieldExits{{}, kFieldExitScans};
+const ExitKeys kTextLineExits{kTextLineExitChars, kFieldExitScans};
 
 // The kinds in the order of the menu on row 1, with their column stretch.
 struct KindStretch {
@@ -69,6 +73,7 @@ struct Form {
     int r = 1, t = 0;        // current row and text offset
     uint8_t c = 1;           // cursor column handed to the line editor
     uint8_t k = 0;           // the last key: a character or a scan code
+    uint8_t clickColumn = 0, clickRow = 0;  // the cell of a click when k is MouseClickKey
 
     int field() const { return r + t; }
     int slot() const { return field() - kFirstTextField + 1; }
@@ -142,8 +147,8 @@ void VisitKindMenu(Form& form) {
             form.k = 0;
         } else {
             form.k = MouseClickKey;
-            ClickColumn = static_cast<uint8_t>(column);
-            ClickRow = static_cast<uint8_t>(row);
+            form.clickColumn = static_cast<uint8_t>(column);
+            form.clickRow = static_cast<uint8_t>(row);
         }
     } else if (uint8_t key = GetKey(); key == 0) {
         form.k = GetKey();
@@ -160,16 +165,27 @@ void VisitKindMenu(Form& form) {
 
 // --- header fields -----------------------------------------------------------
 
+// Edits one field of the form and takes the key (and the click) that
+// ended it.
+void Edit(Form& form, const EditField& field, std::string& text) {
+    EditEnd end = EditLine(field, text, form.c, form.k);
+    form.k = end.key;
+    form.c = end.cursor;
+    form.clickColumn = end.clickColumn;
+    form.clickRow = end.clickRow;
+}
+
 void VisitHeader(Form& form, const HeaderField& h) {
     std::string text = (Letter().*h.value).str();
-    EditLine(h.editColumn, h.row, h.width, kAllowed, text, form.k, form.c);
+    Edit(form, {.x = h.editColumn, .y = h.row, .width = h.width, .allowed = kAllowed, .exits = kFieldExits}, text);
     Letter().*h.value = TrimRight(text);
     form.c = 1;
 }
 
 void VisitDate(Form& form) {
     std::string text = FormatDate(kDatePicture, Letter().date.get());
-    EditLine(kDateColumn, kDateRow, kDateWidth, kAllowed, text, form.k, form.c);
+    Edit(form, {.x = kDateColumn, .y = kDateRow, .width = kDateWidth, .allowed = kAllowed, .exits = kFieldExits},
+         text);
     DayNumber date = ParseDate(kDatePicture, text);
     if (date == BadDate) Beep();
     else Letter().date.set(date);
@@ -270,15 +286,15 @@ void ApplyTextLineKeys(Form& form, int s) {
 void VisitTextLine(Form& form) {
     int s = form.slot();
     std::string text = Letter().lines[s - 1].str();
-    EditorExitChars = kTextLineExitChars;
-    AllowPastEnd = true;
-    WrapSignal = true;
-    EditLine(kTextColumn, static_cast<uint8_t>(form.r), kTextWidth, kAllowed, text, form.k, form.c);
-    // The editor is shared with other screens.
-    EditorExitChars.clear();
-    EditorExitScans.clear();
-    AllowPastEnd = false;
-    WrapSignal = false;
+    Edit(form,
+         {.x = kTextColumn,
+          .y = static_cast<uint8_t>(form.r),
+          .width = kTextWidth,
+          .allowed = kAllowed,
+          .exits = kTextLineExits,
+          .allowPastEnd = true,
+          .wrapSignal = true},
+         text);
     Letter().lines[s - 1] = text;
     ApplyTextLineKeys(form, s);
 }
@@ -286,7 +302,7 @@ void VisitTextLine(Form& form) {
 // --- keys after every field ---------------------------------------------------------
 
 void ApplyClick(Form& form) {
-    int column = ClickColumn, row = ClickRow;
+    int column = form.clickColumn, row = form.clickRow;
     if (row == kMenuRow) {
         SelectKindAt(column);
     } else if (row >= kFirstTextRow && row <= kLastTextRow) {
@@ -333,13 +349,11 @@ bool Leave(Form& form) {
 
 void VisitField(Form& form) {
     int f = form.field();
-    EditorExitScans = kFieldExitScans;
     if (f == kKindField) VisitKindMenu(form);
     else if (f < kDateField) VisitHeader(form, kHeader[f - 2]);
     else if (f == kDateField) VisitDate(form);
     else if (f <= kLastField) VisitTextLine(form);
     else form.k = 0;
-    EditorExitScans.clear();
 }
 
 }  // namespace

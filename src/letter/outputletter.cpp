@@ -47,19 +47,18 @@ void OpenFaxFile(const LetterRecord& letter) {
 }
 
 // One line of the logo dialog: a prompt and a field at the given column.
-void EditPrompt(int message, uint8_t column, uint8_t width, std::string& text, uint8_t& key) {
+// Returns the key that ended the field.
+uint8_t EditPrompt(int message, uint8_t column, uint8_t width, std::string& text, uint8_t previousKey) {
     OpenWindow(5, 12, 75, 14, 2);
     WriteText(7, 13, Message(message));
-    uint8_t cursor = 1;
-    EditLine(column, 13, width, kAnyText, text, key, cursor);
+    return EditLine({.x = column, .y = 13, .width = width, .allowed = kAnyText}, text, 1, previousKey).key;
 }
 
 // The logo dialog of a kind-6 letter printed with F2. Returns false when
 // the user stopped the logo with Esc while it printed.
 bool AskAndPrintLogo(OutputProblem& problem) {
     std::string name;
-    uint8_t key = 0;
-    EditPrompt(1104, 44, 30, name, key);
+    uint8_t key = EditPrompt(1104, 44, 30, name, 0);
     CloseWindow();
     if (key != kEnter) return true;  // no logo and no empty line
     std::string percent = "70";

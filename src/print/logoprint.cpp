@@ -14,13 +14,13 @@ public:
     RowOutput(const GraphicsModeInfo& mode, const LogoLayout& layout, bool ibmVariant)
         : mode_(mode), layout_(layout), ibm_(ibmVariant), band_(mode.kind == OutputKind::EightPinBands ? 8 : 24) {}
 
-    void put() {
+    void put(const uint8_t* row) {
         int b = layout_.bytesPerRow;
         switch (mode_.kind) {
-        case OutputKind::PclRows: SendPclRow(b, layout_.leftOffset); break;
+        case OutputKind::PclRows: SendPclRow(row, b, layout_.leftOffset); break;
         case OutputKind::EightPinBands:
         case OutputKind::TwentyFourPinBands:
-            if (band_.add(b)) sendBand();
+            if (band_.add(row, b)) sendBand();
             break;
         case OutputKind::None: break;
         }
@@ -42,11 +42,14 @@ private:
     Band band_;
 };
 
-// Decodes one picture row into ScanLine and whitens what the row did not
-// fill of the b printed bytes (a row shorter than the picture's width).
-void DecodeRow(LogoReader& reader, const LogoLayout& l) {
+// Decodes one picture row into the reader's scan line and whitens what the
+// row did not fill of the b printed bytes (a row shorter than the picture's
+// width). Returns the row.
+const uint8_t* DecodeRow(LogoReader& reader, const LogoLayout& l) {
     int dots = l.stretch ? reader.stretchRow(l.horizontalStep) : reader.shrinkRow(l.horizontalStep);
-    for (int i = (dots + 7) / 8; i < l.bytesPerRow; ++i) ScanLine[i] = 0xFF;
+    uint8_t* row = reader.scanLine();
+    for (int i = (dots + 7) / 8; i < l.bytesPerRow; ++i) row[i] = 0xFF;
+    return row;
 }
 
 void PrintRows(LogoReader& reader, const LogoLayout& l, RowOutput& out) {
@@ -57,12 +60,12 @@ void PrintRows(LogoReader& reader, const LogoLayout& l, RowOutput& out) {
             a -= l.verticalStep;
             reader.skipRow();
         } else {
-            DecodeRow(reader, l);
-            out.put();
+            const uint8_t* decoded = DecodeRow(reader, l);
+            out.put(decoded);
             if (l.repeatRows)
                 while (a > l.verticalStep && !PrintAborted) {
                     a -= l.verticalStep;
-                    out.put();
+                    out.put(decoded);
                 }
         }
         if (PrintAborted) return;

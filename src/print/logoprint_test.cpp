@@ -264,9 +264,10 @@ TEST_F(LogoPrintTest, PackBitsRowsOfEveryShapeDecodeBackIncludingTheWorstCase) {
 TEST_F(LogoPrintTest, EightPinIbmBands) {
     // b = 100: ESC Z 32 3, 800 columns, CR LF.
     Band band(8);
-    std::memset(ScanLine, 0xFF, 100);
-    ScanLine[0] = 0x7F;  // the first dot of the top row is black
-    band.add(100);
+    uint8_t row[kScanLineBytes];
+    std::memset(row, 0xFF, 100);
+    row[0] = 0x7F;  // the first dot of the top row is black
+    band.add(row, 100);
     band.sendEightPin(100, 2, true);
     ASSERT_EQ(sent.size(), 2 + 4 + 800 + 2u);
     EXPECT_EQ(sent.substr(0, 6), "  \x1BZ\x20\x03");

@@ -75,17 +75,17 @@ int CompressPclRow(const uint8_t* row, int b, uint8_t* out) {
     return len;
 }
 
-void SendPclRow(int b, uint8_t leftOffset) {
+void SendPclRow(const uint8_t* row, int b, uint8_t leftOffset) {
     uint8_t buffer[kPclRowBufferBytes];
-    int len = CompressPclRow(ScanLine, b, buffer);
+    int len = CompressPclRow(row, b, buffer);
     SendText("\x1B&a" + std::to_string(leftOffset) + "C\x1B*r1A\x1B*b2M");
     SendText("\x1B*b" + std::to_string(len) + "W");
     SendBlock(buffer, static_cast<std::size_t>(len));
     SendText("\x1B*rB");
 }
 
-bool Band::add(int b) {
-    std::memcpy(row_[rows_], ScanLine, static_cast<std::size_t>(b));
+bool Band::add(const uint8_t* row, int b) {
+    std::memcpy(row_[rows_], row, static_cast<std::size_t>(b));
     return ++rows_ == height_;
 }
 

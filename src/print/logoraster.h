@@ -13,16 +13,16 @@ constexpr int kPclRowBufferBytes = 2 * kScanLineBytes + 2;
 // returns the number of bytes written.
 int CompressPclRow(const uint8_t* row, int b, uint8_t* out);
 
-// One PCL raster row of b bytes of ScanLine at column leftOffset.
-void SendPclRow(int b, uint8_t leftOffset);
+// One PCL raster row of the first b bytes of row at column leftOffset.
+void SendPclRow(const uint8_t* row, int b, uint8_t leftOffset);
 
 // Rows of one band of dot-matrix graphics, 8 or 24 of them.
 class Band {
 public:
     explicit Band(int height) : height_(height) {}
-    // Copies the first b bytes of ScanLine into the next row; true when the
-    // band is full.
-    bool add(int b);
+    // Copies the first b bytes of row into the band's next row; true when
+    // the band is full.
+    bool add(const uint8_t* row, int b);
     int rows() const { return rows_; }
     // Prints the band (an incomplete one with its missing rows white) and
     // empties it. eightPinCommand is ESC * 3 or ESC Z; bitImageMode is the

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <memory>
 
-uint8_t ScanLine[kScanLineBytes];
-
 namespace {
 
 // The logo work buffer: taken once, kept for the whole run.
@@ -21,27 +19,28 @@ uint32_t RunLength(uint8_t countByte) {
     return n == 0 ? 256 : n;
 }
 
-// Puts dots into ScanLine from byte 0, bit 7, up to its end.
+// Puts dots into a scan line from byte 0, bit 7, up to its end.
 class DotWriter {
 public:
-    DotWriter() = default;
+    explicit DotWriter(uint8_t* line) : line_(line) {}
     bool full() const { return dots_ >= kScanLineDots; }
     void put(bool white) {
         if (full()) return;
         byte_ = static_cast<uint8_t>(byte_ << 1 | (white ? 1 : 0));
         if ((++dots_ & 7) == 0) {
-            ScanLine[dots_ / 8 - 1] = byte_;
+            line_[dots_ / 8 - 1] = byte_;
             byte_ = 0;
         }
     }
     // Stores a last incomplete byte with its missing bits white.
     int finish() {
         int have = dots_ & 7;
-        if (have != 0) ScanLine[dots_ / 8] = static_cast<uint8_t>(byte_ << (8 - have) | (0xFF >> have));
+        if (have != 0) line_[dots_ / 8] = static_cast<uint8_t>(byte_ << (8 - have) | (0xFF >> have));
         return dots_;
     }
 
 private:
+    uint8_t* line_;
     int dots_ = 0;
     uint8_t byte_ = 0;
 };
@@ -162,8 +161,8 @@ void LogoReader::skipAtEnd(uint32_t n) {
 void LogoReader::skipRow() { skipBytes(bytesPerLine_); }
 
 int LogoReader::shrinkRow(uint32_t step) {
-    std::memset(ScanLine, 0, sizeof ScanLine);
-    DotWriter out;
+    std::memset(scanLine_, 0, sizeof scanLine_);
+    DotWriter out(scanLine_);
     uint32_t a = 0;
     uint32_t i = 0;
     for (; i < bytesPerLine_ && !out.full(); ++i) {
@@ -182,7 +181,7 @@ int LogoReader::shrinkRow(uint32_t step) {
 }
 
 int LogoReader::stretchRow(uint32_t step) {
-    DotWriter out;
+    DotWriter out(scanLine_);
     uint32_t a = 0;
     uint32_t i = 0;
     for (; i < bytesPerLine_ && !out.full(); ++i) {
@@ -200,5 +199,3 @@ int LogoReader::stretchRow(uint32_t step) {
     skipBytes(bytesPerLine_ - i);
     return out.finish();
 }
-
-void ResetLogoReader() { std::memset(ScanLine, 0, sizeof ScanLine); }

@@ -1,6 +1,7 @@
 // The logo reader: checks the header of a monochrome PCX picture and
 // delivers its body row by row, run-length decoded and at the same time
-// squeezed or stretched horizontally into ScanLine, or skipped.
+// squeezed or stretched horizontally into the reader's scan line, or
+// skipped.
 //
 // Rows are bytes-per-line decoded bytes, 8 pixels each, leftmost in bit 7;
 // a 1 bit is white. Runs continue from one row into the next. The body is
@@ -18,9 +19,6 @@ constexpr int kScanLineDots = kScanLineBytes * 8;
 constexpr uint16_t kLogoBufferBytes = 16768;
 // A step that never comes: the row is copied pixel for pixel.
 constexpr uint32_t kOneToOne = UINT32_MAX;
-
-// The current scaled row, leftmost dot in bit 7 of byte 0; a set bit is white.
-extern uint8_t ScanLine[kScanLineBytes];
 
 // Takes the logo work buffer from the heap once (start-up does it; the
 // reader does it on first use otherwise).
@@ -48,6 +46,10 @@ public:
     void skipRow();
     int shrinkRow(uint32_t step);
     int stretchRow(uint32_t step);
+    // The row made last (kScanLineBytes bytes), leftmost dot in bit 7 of
+    // byte 0; a set bit is white. Bytes past the dots produced keep what an
+    // earlier row left there (0 before the first); the caller may change it.
+    uint8_t* scanLine() { return scanLine_; }
 
 private:
     uint8_t takeByte();
@@ -62,7 +64,5 @@ private:
     bool atEnd_ = false;
     uint8_t runCount_ = 0;
     uint8_t runValue_ = 0;
+    uint8_t scanLine_[kScanLineBytes] = {};
 };
-
-// ScanLine cleared; the work buffer is kept.
-void ResetLogoReader();

@@ -23,7 +23,10 @@ std::string Header(uint16_t bytesPerLine, uint16_t width = 8, uint16_t height = 
     return PcxHeaderBytes(s);
 }
 
-std::vector<uint8_t> Scan(int bytes) { return std::vector<uint8_t>(ScanLine, ScanLine + bytes); }
+// The first bytes of the reader's scan line.
+std::vector<uint8_t> ScanOf(LogoReader& reader, int bytes) {
+    return std::vector<uint8_t>(reader.scanLine(), reader.scanLine() + bytes);
+}
 
 }  // namespace
 
@@ -40,6 +43,7 @@ protected:
         EXPECT_EQ(reader.shrinkRow(kOneToOne), bytes * 8);
         return Scan(bytes);
     }
+    std::vector<uint8_t> Scan(int bytes) { return ScanOf(reader, bytes); }
     void TearDown() override {
         reader.close();
         HeadlessTest::TearDown();
@@ -133,7 +137,7 @@ TEST_F(PcxReaderTest, ShrinkAndStretchKeepAndRepeatThePixelsTheStepSays) {
     EXPECT_EQ(reader.stretchRow(1000), 15);
     EXPECT_EQ(Scan(2), (std::vector<uint8_t>{0x9E, 0x19}));
     EXPECT_EQ(reader.shrinkRow(3000), 6);
-    EXPECT_EQ(ScanLine[0], 0xFF);
+    EXPECT_EQ(reader.scanLine()[0], 0xFF);
     // A step of 1 repeats each pixel a thousand times.
     EXPECT_EQ(reader.stretchRow(1), kScanLineDots);
     EXPECT_EQ(Scan(125), std::vector<uint8_t>(125, 0xFF));
@@ -148,13 +152,13 @@ TEST_F(PcxReaderTest, RowsWiderThanTheScanLineStopAtItsEndAndTheNextRowStillDeco
                 std::string(600 - 1 - 63 * 3 - 34, '\x0F');
     Open(Header(600, 4800, 3) + body);
     EXPECT_EQ(reader.shrinkRow(kOneToOne), kScanLineDots);
-    EXPECT_EQ(ScanLine[0], 0xC0);
+    EXPECT_EQ(reader.scanLine()[0], 0xC0);
     EXPECT_EQ(reader.stretchRow(2000), kScanLineDots);
     // C1h, each pixel about one and a half times: 1 1 00 0 00 0 ...
-    EXPECT_EQ(ScanLine[0], 0xC0);
+    EXPECT_EQ(reader.scanLine()[0], 0xC0);
     EXPECT_EQ(reader.shrinkRow(kOneToOne), kScanLineDots);
-    EXPECT_EQ(ScanLine[0], 0xC2);
-    EXPECT_EQ(ScanLine[449], 0x0F);
+    EXPECT_EQ(reader.scanLine()[0], 0xC2);
+    EXPECT_EQ(reader.scanLine()[449], 0x0F);
 }
 
 TEST_F(PcxReaderTest, SkippingPastTheEndLeavesTheSameRunStateAsDecoding) {
@@ -174,9 +178,9 @@ TEST_F(PcxReaderTest, SkippingPastTheEndLeavesTheSameRunStateAsDecoding) {
                 skipped.skipRow();
             }
             decoded.shrinkRow(kOneToOne);
-            std::vector<uint8_t> want = Scan(bpl < 450 ? bpl : 450);
+            std::vector<uint8_t> want = ScanOf(decoded, bpl < 450 ? bpl : 450);
             skipped.shrinkRow(kOneToOne);
-            EXPECT_EQ(Scan(bpl < 450 ? bpl : 450), want);
+            EXPECT_EQ(ScanOf(skipped, bpl < 450 ? bpl : 450), want);
             decoded.close();
             skipped.close();
         }

@@ -1,5 +1,6 @@
 #include "print/settingsdialog.h"
 
+#include <optional>
 #include <string>
 
 #include "config/configfile.h"
@@ -45,37 +46,19 @@ bool DecimalValue(const std::string& text, int16_t& number) {
     return true;
 }
 
-// The line editor's switches and exit sets as the caller left them; while
-// the dialog runs, only its own end keys end a field.
-class EditorStateGuard {
-public:
-    EditorStateGuard() : chars_(EditorExitChars), scans_(EditorExitScans), pastEnd_(AllowPastEnd), wrap_(WrapSignal) {
-        EditorExitChars.clear();
-        EditorExitScans.clear();
-        AllowPastEnd = WrapSignal = false;
-    }
-    ~EditorStateGuard() {
-        EditorExitChars = chars_;
-        EditorExitScans = scans_;
-        AllowPastEnd = pastEnd_;
-        WrapSignal = wrap_;
-    }
-    EditorStateGuard(const EditorStateGuard&) = delete;
-    EditorStateGuard& operator=(const EditorStateGuard&) = delete;
-
-private:
-    CharSet chars_, scans_;
-    bool pastEnd_, wrap_;
-};
+// The keys besides Enter and Esc that end every field.
+const CharSet kFieldEndScans{Scan::F2, Scan::F10, Scan::Up, Scan::Down, MouseClickKey};
 
 class Dialog {
 public:
-    void run();
+    explicit Dialog(const ConfigRecordLayout& settings) : copy_(settings) {}
+    ConfigRecordLayout run();
 
 private:
-    ConfigRecordLayout copy_ = ConfigRecord;
+    ConfigRecordLayout copy_;
     int field_ = 1;
     uint8_t key_ = 0;
+    uint8_t clickRow_ = 0;  // the row of a click when key_ is MouseClickKey
 
     void open();
     void close();
@@ -88,6 +71,10 @@ private:
     void toggle();
     void choosePrinter();
     void nextField();
+    void take(const EditEnd& end) {
+        key_ = end.key;
+        clickRow_ = end.clickRow;
+    }
 };
 
 std::string Dialog::valueText(int field) const {
@@ -126,7 +113,6 @@ void Dialog::open() {
 }
 
 void Dialog::close() {
-    ConfigRecord = copy_;
     CloseWindow();
     CloseWindow();
 }
@@ -139,8 +125,12 @@ void Dialog::editText(PString<N>& text) {
     const std::string stored = text.str();
     const std::string shown = stored.substr(0, kTextWidth);
     std::string edited = shown;
-    uint8_t cursor = 1;
-    EditLine(kValueColumn, RowOf(field_), kTextWidth, kPrintable, edited, key_, cursor);
+    take(EditLine({.x = kValueColumn,
+                   .y = RowOf(field_),
+                   .width = kTextWidth,
+                   .allowed = kPrintable,
+                   .exits = {{}, kFieldEndScans}},
+                  edited, 1, key_));
     edited = TrimRight(edited);
     if (stored.size() > kTextWidth && edited == TrimRight(shown)) return;
     text = edited;
@@ -148,8 +138,11 @@ void Dialog::editText(PString<N>& text) {
 
 void Dialog::editNumber(uint8_t& byte) {
     int16_t value = byte;
-    if (EditNumber(value, kValueColumn, RowOf(field_), kNumberWidth, 0, kMaxLines, key_))
-        byte = static_cast<uint8_t>(value);
+    NumberEnd end = EditNumber(
+        value, {.x = kValueColumn, .y = RowOf(field_), .width = kNumberWidth, .maximum = kMaxLines, .acceptScans = kFieldEndScans},
+        key_);
+    take(end.end);
+    if (end.stored) byte = static_cast<uint8_t>(value);
     // The field shows what is stored, also after Esc or an empty entry.
     drawValue(field_);
 }
@@ -165,14 +158,13 @@ void Dialog::toggle() {
         IdleWait();
         if (MouseClicked) {
             MouseClicked = false;
-            int column = PointerColumn(), clickRow = PointerRow();
+            int clickRow = PointerRow();
             if (clickRow == row) {
                 mode = mode == 1 ? 2 : 1;
                 drawValue(kBlockCharField);
                 continue;
             }
-            ClickColumn = static_cast<uint8_t>(column);
-            ClickRow = static_cast<uint8_t>(clickRow);
+            clickRow_ = static_cast<uint8_t>(clickRow);
             key_ = MouseClickKey;
             break;
         }
@@ -213,11 +205,8 @@ void Dialog::editField() {
 // Runs one list on its first item; 255 when it was cancelled or could not
 // be loaded (a missing or damaged menu file is no choice).
 uint8_t Choose(int menu) {
-    PushSelection();
-    bool ran = RunMenu(menu);
-    uint8_t row = ran ? SelectedRow : kCancelled;
-    PopSelection();
-    return row;
+    std::optional<PickResult> chosen = RunMenu(menu);
+    return chosen ? chosen->row : kCancelled;
 }
 
 void Dialog::choosePrinter() {
@@ -235,16 +224,13 @@ void Dialog::nextField() {
     else field_ = field_ >= kFieldCount ? 1 : field_ + 1;
 }
 
-void Dialog::run() {
-    EditorStateGuard guard;
+ConfigRecordLayout Dialog::run() {
     open();
     for (;;) {
-        EditorExitScans = {Scan::F2, Scan::F10, Scan::Up, Scan::Down, MouseClickKey};
         editField();
-        EditorExitScans.clear();
         // The field on the clicked row becomes current after the step below.
-        if (key_ == MouseClickKey && ClickRow >= RowOf(1) && ClickRow <= RowOf(kFieldCount))
-            field_ = ClickRow - kFirstRow;
+        if (key_ == MouseClickKey && clickRow_ >= RowOf(1) && clickRow_ <= RowOf(kFieldCount))
+            field_ = clickRow_ - kFirstRow;
         if (key_ == Scan::F2) choosePrinter();
         nextField();
         if (key_ == kEsc && NoKeys.has(QuestionBox(Message(kQuitQuestion), AnswerKeys))) {
@@ -254,34 +240,34 @@ void Dialog::run() {
         if (key_ == Scan::F10 || key_ == kEsc) break;
     }
     close();
+    return copy_;
 }
 
 }  // namespace
 
-bool EditNumber(int16_t& value, uint8_t column, uint8_t row, uint8_t width, int minimum, int maximum, uint8_t& key) {
+NumberEnd EditNumber(int16_t& value, const NumberField& field, uint8_t previousKey) {
     std::string text;
-    if (value >= 0 && std::to_string(value).size() <= width) text = std::to_string(value);
+    if (value >= 0 && std::to_string(value).size() <= field.width) text = std::to_string(value);
     // Only the extended end keys end the field: the characters <, D, H and
     // P share their codes with F2, F10, Up and Down.
-    const CharSet callerChars = EditorExitChars;
-    EditorExitChars.clear();
+    const EditField digits{
+        .x = field.x, .y = field.y, .width = field.width, .allowed = kDigits, .exits = {{}, field.acceptScans}};
     int16_t number = value;
+    EditEnd end{previousKey};
     for (;;) {
-        uint8_t cursor = 1;
-        EditLine(column, row, width, kDigits, text, key, cursor);
-        if (key == kEsc) break;
-        if (key != kEnter && !EditorExitScans.has(key)) continue;
+        end = EditLine(digits, text, 1, end.key);
+        if (end.key == kEsc) break;
+        if (end.key != kEnter && !field.acceptScans.has(end.key)) continue;
         text = TrimRight(text);
         bool converted = true;
         number = value;
         if (!text.empty()) converted = DecimalValue(text, number);
-        if (converted && number >= minimum && number <= maximum) break;
+        if (converted && number >= field.minimum && number <= field.maximum) break;
         if (converted) ErrorBox(Message(kRangeMessage));
     }
-    EditorExitChars = callerChars;
-    if (key == kEsc) return false;
+    if (end.key == kEsc) return {false, end};
     value = number;
-    return number != -1;
+    return {number != -1, end};
 }
 
-void SettingsDialog() { Dialog().run(); }
+ConfigRecordLayout SettingsDialog(const ConfigRecordLayout& settings) { return Dialog(settings).run(); }

@@ -7,14 +7,34 @@
 #pragma once
 #include <cstdint>
 
-void SettingsDialog();
+#include "config/configfile.h"
+#include "tui/lineeditor.h"
+#include "util/charset.h"
 
-// Edits a number in the field at column, row, width characters wide, digits
-// only. The field starts with the value when it is not negative and fits.
-// Enter or a key of EditorExitScans accepts the text (an empty text keeps
-// the value); a number outside minimum..maximum shows message 334 and the
-// field stays open. Typed characters never end the field. On acceptance
-// the number is stored in value and the result is true unless it is -1;
-// after Esc the value is unchanged and the result false. key holds the key
-// that ended editing.
-bool EditNumber(int16_t& value, uint8_t column, uint8_t row, uint8_t width, int minimum, int maximum, uint8_t& key);
+// Runs the dialog on a copy of settings and returns the copy as edited:
+// every edit is kept, also after Esc (answered other than no).
+ConfigRecordLayout SettingsDialog(const ConfigRecordLayout& settings);
+
+// A number field: its first cell, its width, the range a number must lie
+// in, and the extended keys that accept it besides Enter.
+struct NumberField {
+    uint8_t x = 1, y = 1, width = 1;
+    int minimum = 0, maximum = 0;
+    CharSet acceptScans{};
+};
+
+// How editing a number ended: whether a number was stored into the value,
+// and the key (with the cell of a click) that ended the field.
+struct NumberEnd {
+    bool stored = false;
+    EditEnd end;
+};
+
+// Edits a number in the field, digits only. The field starts with the value
+// when it is not negative and fits. Enter or a key of acceptScans accepts
+// the text (an empty text keeps the value); a number outside the range
+// shows message 334 and the field stays open. Typed characters never end
+// the field. On acceptance the number is stored in value and stored is
+// true unless it is -1; after Esc the value is unchanged and stored false.
+// previousKey is handed to the line editor (tui/lineeditor.h).
+NumberEnd EditNumber(int16_t& value, const NumberField& field, uint8_t previousKey = 0);

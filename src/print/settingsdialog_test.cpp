@@ -70,11 +70,9 @@ protected:
     }
     // Runs the dialog on the scripted input, which it must use up.
     void Run(const char* what = "") {
-        SettingsDialog();
+        ConfigRecord = SettingsDialog(ConfigRecord);
         EXPECT_TRUE(machine->scriptEmpty()) << what;
         EXPECT_EQ(WindowDepth(), 0) << what;
-        EXPECT_TRUE(EditorExitScans.empty()) << what;
-        EXPECT_TRUE(EditorExitChars.empty()) << what;
     }
     void Check(std::function<void()> f) { machine->action(std::move(f)); }
 };
@@ -605,19 +603,13 @@ TEST_F(SettingsDialogTest, EditNumberOnItsOwn) {
         std::string start;
         Check([&] { start = screenText(30, 10, c.width); });
         c.keys();
-        EditorExitScans = {0x50};
-        EditorExitChars = {'D'};
         int16_t value = c.value;
-        uint8_t key = 0;
-        bool result = EditNumber(value, 30, 10, c.width, c.minimum, 30000, key);
+        NumberEnd result = EditNumber(
+            value, {.x = 30, .y = 10, .width = c.width, .minimum = c.minimum, .maximum = 30000, .acceptScans = {0x50}});
         EXPECT_EQ(start, c.start) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(result.stored, c.result) << c.what;
         EXPECT_EQ(value, c.after) << c.what;
-        EXPECT_EQ(key, c.key) << c.what;
+        EXPECT_EQ(result.end.key, c.key) << c.what;
         EXPECT_TRUE(machine->scriptEmpty()) << c.what;
-        // The caller's sets are as they were.
-        EXPECT_EQ(EditorExitChars, CharSet({'D'})) << c.what;
-        EditorExitScans.clear();
-        EditorExitChars.clear();
     }
 }

@@ -8,10 +8,6 @@
 #include "tui/screen.h"
 
 bool InsertMode = true;
-bool AllowPastEnd = false;
-bool WrapSignal = false;
-CharSet EditorExitChars;
-CharSet EditorExitScans;
 
 namespace {
 
@@ -57,10 +53,12 @@ uint8_t ReadPrefixKey() {
 
 // The editing state of one call.
 struct Field {
+    const EditField& options;
     uint8_t x, y, width;
     std::string& text;
     int cursor;
     int pending = -1;  // result waiting to become the key; -1 none
+    uint8_t clickColumn = 0, clickRow = 0;
 
     char at(int column) const { return text[static_cast<std::size_t>(column - 1)]; }
     bool insideText(int column) const { return column >= 1 && column <= static_cast<int>(text.size()); }
@@ -70,7 +68,7 @@ struct Field {
     }
     void stepRight() {
         if (cursor < width) ++cursor;
-        else if (AllowPastEnd) cursor = width + 1;
+        else if (options.allowPastEnd) cursor = width + 1;
     }
     void draw() {
         if (x + cursor - 1 >= 1) SetCursorPos(static_cast<uint8_t>(x + cursor - 1), y);
@@ -81,25 +79,25 @@ struct Field {
         MouseClicked = false;
         int column = PointerColumn(), row = PointerRow();
         bool beside = column < x || column >= x + width;
-        if (row != y || (beside && EditorExitScans.has(MouseClickKey))) {
+        if (row != y || (beside && options.exits.scans.has(MouseClickKey))) {
             pending = MouseClickKey;
-            ClickColumn = static_cast<uint8_t>(column);
-            ClickRow = static_cast<uint8_t>(row);
+            clickColumn = static_cast<uint8_t>(column);
+            clickRow = static_cast<uint8_t>(row);
         } else if (!beside) {
             cursor = column - x + 1;
-        } else if (column >= x + width && AllowPastEnd) {
+        } else if (column >= x + width && options.allowPastEnd) {
             cursor = width + 1;
         }
     }
 
     void extendedKey(uint8_t code) {
-        if (EditorExitScans.has(code)) {
+        if (options.exits.scans.has(code)) {
             pending = code;
             return;
         }
         switch (code) {
         case Scan::Right:
-            if (cursor < width || AllowPastEnd) ++cursor;
+            if (cursor < width || options.allowPastEnd) ++cursor;
             break;
         case Scan::Left:
             if (cursor > 1) --cursor;
@@ -146,7 +144,7 @@ struct Field {
             if (cursor > 1) {
                 deleteAt(cursor - 1);
                 --cursor;
-            } else if (EditorExitChars.has(kBackspace)) {
+            } else if (options.exits.chars.has(kBackspace)) {
                 cursor = 0;
             }
             break;
@@ -173,7 +171,7 @@ struct Field {
         if (InsertMode) {
             if (text.back() == ' ') {
                 text.pop_back();
-            } else if (WrapSignal) {
+            } else if (options.wrapSignal) {
                 pending = kWrapKey;
             } else {
                 Beep();
@@ -189,16 +187,16 @@ struct Field {
 
 }  // namespace
 
-void EditLine(uint8_t x, uint8_t y, uint8_t width, const CharSet& allowed, std::string& text, uint8_t& key,
-              uint8_t& cursor) {
-    if (width == 0) return;
+EditEnd EditLine(const EditField& field, std::string& text, uint8_t cursor, uint8_t previousKey) {
+    const uint8_t width = field.width;
+    if (width == 0) return {previousKey, cursor};
     if (InsertMode) ShowInsertIndicator();
     const std::string original = text;
     SetCursorShape(1);
-    Field f{x, y, width, text, std::clamp<int>(cursor, 1, width)};
+    Field f{field, field.x, field.y, width, text, std::clamp<int>(cursor, 1, width)};
     FitToWidth(text, width);
     f.draw();
-    uint8_t k = key;
+    uint8_t k = previousKey;
     bool done = false;
     while (!done) {
         IdleWait();
@@ -210,24 +208,19 @@ void EditLine(uint8_t x, uint8_t y, uint8_t width, const CharSet& allowed, std::
             k = GetKey();
             if (k == 0 && KeyWaiting()) f.extendedKey(GetKey());
             if (k != kEnter && k != kEsc) f.controlKey(k, original);
-            if (allowed.has(k) && f.cursor >= 1 && f.cursor <= width) f.type(k);
+            if (field.allowed.has(k) && f.cursor >= 1 && f.cursor <= width) f.type(k);
         }
         f.draw();
         // Only a key read in this turn can end editing by itself: a click
         // leaves the key of an earlier turn (or the caller's) in place.
-        done = (keyRead && (k == kEnter || k == kEsc || EditorExitChars.has(k))) || f.pending >= 0 ||
+        done = (keyRead && (k == kEnter || k == kEsc || field.exits.chars.has(k))) || f.pending >= 0 ||
                f.cursor > width || f.cursor == 0;
     }
-    key = f.pending >= 0 ? static_cast<uint8_t>(f.pending) : k;
-    cursor = static_cast<uint8_t>(f.cursor);
+    EditEnd end{f.pending >= 0 ? static_cast<uint8_t>(f.pending) : k, static_cast<uint8_t>(f.cursor),
+                f.clickColumn, f.clickRow};
     if (InsertMode) RemoveInsertIndicator();
     SetCursorShape(0);
+    return end;
 }
 
-void ResetLineEditor() {
-    InsertMode = true;
-    AllowPastEnd = false;
-    WrapSignal = false;
-    EditorExitChars.clear();
-    EditorExitScans.clear();
-}
+void ResetLineEditor() { InsertMode = true; }

@@ -30,13 +30,22 @@ class LineEditorTest : public TuiTest {
 protected:
     const CharSet printable = CharSet::range(32, 255);
 
+    // The field at (10, 5) of the given width, with the options of a test.
+    EditField Field(uint8_t width) const {
+        EditField f{.x = 10, .y = 5, .width = width, .allowed = printable, .exits = exits};
+        f.allowPastEnd = allowPastEnd;
+        f.wrapSignal = wrapSignal;
+        return f;
+    }
     // Edits text in a field at (10, 5) after the scripted keys.
     Result Edit(std::string text, uint8_t width, uint8_t cursor, std::initializer_list<uint16_t> keys) {
         for (uint16_t k : keys) machine->key(k);
-        uint8_t key = 0;
-        EditLine(10, 5, width, printable, text, key, cursor);
-        return {text, key, cursor};
+        end = EditLine(Field(width), text, cursor);
+        return {text, end.key, end.cursor};
     }
+    ExitKeys exits;
+    bool allowPastEnd = false, wrapSignal = false;
+    EditEnd end;
     static std::string Pad(std::string s, std::size_t width) { return s.append(width - s.size(), ' '); }
 };
 
@@ -124,24 +133,24 @@ TEST_F(LineEditorTest, EndingKeysAndCursorEdges) {
     EXPECT_EQ(r.key, 27);
 
     // Backspace in column 1 ends editing when 8 is an exit character.
-    EditorExitChars = {8};
+    exits.chars = {8};
     r = Edit("abc", 5, 1, {KeyWord::Backspace});
     EXPECT_EQ(r.cursor, 0);
     EXPECT_EQ(r.key, 8);
-    EditorExitChars = {'+'};
+    exits.chars = {'+'};
     r = Edit("abc", 5, 2, {Char('+')});
     EXPECT_EQ(r.key, '+');
-    EditorExitChars.clear();
+    exits.chars.clear();
 
-    EditorExitScans = {Scan::Up, Scan::F10};
+    exits.scans = {Scan::Up, Scan::F10};
     EXPECT_EQ(Edit("abc", 5, 2, {KeyWord::Up}).key, Scan::Up);
     EXPECT_EQ(Edit("abc", 5, 2, {KeyWord::F10}).key, Scan::F10);
-    EditorExitScans.clear();
+    exits.scans.clear();
     // Without the exit set F10 is an ignored extended key.
     EXPECT_EQ(Edit("abc", 5, 2, {KeyWord::F10, KeyWord::Enter}).key, 13);
 
-    // Typing in the last column with AllowPastEnd types and ends there.
-    AllowPastEnd = true;
+    // Typing in the last column with allowPastEnd types and ends there.
+    allowPastEnd = true;
     r = Edit("abc", 5, 5, {Char('Q')});
     EXPECT_EQ(r.cursor, 6);
     EXPECT_EQ(r.key, 'Q');
@@ -149,11 +158,11 @@ TEST_F(LineEditorTest, EndingKeysAndCursorEdges) {
     r = Edit("abc", 5, 5, {KeyWord::Right});
     EXPECT_EQ(r.cursor, 6);
     EXPECT_EQ(r.key, 0);
-    AllowPastEnd = false;
+    allowPastEnd = false;
 }
 
 TEST_F(LineEditorTest, WrapSignalKeepsTheOverflowingCharacter) {
-    WrapSignal = true;
+    wrapSignal = true;
     Result r = Edit("abcde", 5, 3, {Char('X')});
     EXPECT_EQ(r.key, kWrapKey);
     EXPECT_EQ(r.text, "abXcde");
@@ -174,30 +183,29 @@ TEST_F(LineEditorTest, MouseClicks) {
     machine->click(40, 12);
     r = Edit("abc", 8, 1, {});
     EXPECT_EQ(r.key, MouseClickKey);
-    EXPECT_EQ(ClickColumn, 40);
-    EXPECT_EQ(ClickRow, 12);
+    EXPECT_EQ(end.clickColumn, 40);
+    EXPECT_EQ(end.clickRow, 12);
 
     // The same row beside the field: nothing, unless 149 is in the exit set.
     machine->click(30, 5);
     r = Edit("abc", 8, 2, {KeyWord::Enter});
     EXPECT_EQ(r.key, 13);
     EXPECT_EQ(r.cursor, 2);
-    EditorExitScans = {MouseClickKey};
+    exits.scans = {MouseClickKey};
     machine->click(30, 5);
     r = Edit("abc", 8, 2, {});
     EXPECT_EQ(r.key, MouseClickKey);
-    EXPECT_EQ(ClickColumn, 30);
-    EditorExitScans.clear();
+    EXPECT_EQ(end.clickColumn, 30);
+    exits.scans.clear();
 
-    // Right of the field with AllowPastEnd: the cursor goes past the end;
+    // Right of the field with allowPastEnd: the cursor goes past the end;
     // the key is the last one read (none here: the caller's stays).
-    AllowPastEnd = true;
+    allowPastEnd = true;
     machine->click(25, 5);
-    uint8_t key = 77, cursor = 1;
     std::string text = "abc";
-    EditLine(10, 5, 8, printable, text, key, cursor);
-    EXPECT_EQ(cursor, 9);
-    EXPECT_EQ(key, 77);
+    EditEnd past = EditLine(Field(8), text, 1, 77);
+    EXPECT_EQ(past.cursor, 9);
+    EXPECT_EQ(past.key, 77);
 }
 
 TEST_F(LineEditorTest, InsertIndicatorAndPrefixBox) {
@@ -211,8 +219,7 @@ TEST_F(LineEditorTest, InsertIndicatorAndPrefixBox) {
     machine->key(Char('x'));
     machine->key(KeyWord::Esc);
     std::string text = "abc";
-    uint8_t key = 0, cursor = 1;
-    EditLine(10, 5, 8, printable, text, key, cursor);
+    EditLine(Field(8), text);
     EXPECT_EQ(indicator, " Ein ");
     EXPECT_NE(afterIns, " Ein ");
     EXPECT_EQ(prefix, "^Q");
@@ -233,7 +240,7 @@ TEST_F(LineEditorTest, InsertIndicatorAndPrefixBox) {
     machine->key(KeyWord::Ins);
     machine->action([&] { indicator = screenText(76, 25, 5); });
     machine->key(KeyWord::Enter);
-    EditLine(10, 5, 8, printable, text, key, cursor);
+    EditLine(Field(8), text);
     EXPECT_EQ(indicator, " Ein ");
     EXPECT_TRUE(InsertMode);
     EXPECT_EQ(WindowDepth(), 0);
@@ -243,7 +250,6 @@ TEST_F(LineEditorTest, PStringFieldsAreCutToTheirCapacity) {
     PString<5> field;
     field = "ab";
     machine->key(KeyWord::Enter);
-    uint8_t key = 0, cursor = 1;
-    EditLine(10, 5, 8, printable, field, key, cursor);
+    EditLine(Field(8), field);
     EXPECT_EQ(field.str(), "ab   ");
 }

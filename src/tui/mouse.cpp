@@ -13,7 +13,6 @@ bool PointerMoved = false;
 bool PointerVisible = false;
 bool MouseClicked = false;
 bool LeftButtonDown = false;
-uint8_t ClickColumn = 0, ClickRow = 0;
 
 namespace {
 
@@ -170,7 +169,6 @@ void IdleWait() {
 void ResetMouse() {
     MouseEnabled = false;
     PointerMoved = PointerVisible = MouseClicked = LeftButtonDown = false;
-    ClickColumn = ClickRow = 0;
     reports = Reports{};
     pointerColumn = pointerRow = 1;
     drawnColumn = drawnRow = 1;

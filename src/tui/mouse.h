@@ -19,8 +19,6 @@ extern bool PointerVisible;
 extern bool MouseClicked;
 // The left button was down at the last move taken.
 extern bool LeftButtonDown;
-// The cell of a click handed on by an input loop to its caller.
-extern uint8_t ClickColumn, ClickRow;
 
 // Start-up after the configuration: the mouse is used when the screen
 // delivers mouse events.

@@ -8,14 +8,9 @@
 #include "platform/files.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
-#include "tui/lineeditor.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
 #include "util/textutil.h"
-
-uint8_t SelectedRow = 1;
-uint8_t ExitChar = 0;
-uint8_t ExitScanCode = 0;
 
 namespace {
 
@@ -35,10 +30,6 @@ std::string FitInside(std::string text, int width) {
     }
     return text;
 }
-
-constexpr int kSelectionStackSize = 10;
-uint8_t selectionStack[kSelectionStackSize];
-int selectionDepth = 0;
 
 const char* const kDamagedMenuFile = "Fehler in Pulldowndatei! Bitte bei Hotline melden. <Taste>";
 constexpr uint8_t kEnter = 13, kEsc = 27;
@@ -243,14 +234,16 @@ namespace {
 // One run of a list: the bar, the keys and the mouse.
 class ListRun {
 public:
-    explicit ListRun(PickList& list) : l_(list) {}
+    ListRun(PickList& list, const ExitKeys& exits) : l_(list), exits_(exits) {}
 
-    void run();
+    PickResult run();
 
 private:
     PickList& l_;
+    const ExitKeys& exits_;
+    uint8_t& row_ = l_.selectedRow;
     int inner() const { return l_.innerHeight(); }
-    int selected() const { return SelectedRow + l_.top; }
+    int selected() const { return row_ + l_.top; }
     bool itemsFollow() const { return selected() < l_.count; }
     bool itemsPrecede() const { return selected() > 1; }
 
@@ -269,15 +262,15 @@ private:
     // again after its item count changed, or a bar left at 255).
     void clampSelection() {
         int rows = std::min<int>(inner(), l_.count);
-        if (SelectedRow < 1 || SelectedRow == kCancelled) SelectedRow = 1;
-        if (SelectedRow > rows) SelectedRow = static_cast<uint8_t>(std::max(rows, 1));
-        if (selected() > l_.count) l_.top = static_cast<uint16_t>(std::max(0, l_.count - SelectedRow));
+        if (row_ < 1 || row_ == kCancelled) row_ = 1;
+        if (row_ > rows) row_ = static_cast<uint8_t>(std::max(rows, 1));
+        if (selected() > l_.count) l_.top = static_cast<uint16_t>(std::max(0, l_.count - row_));
     }
 
     void drawBar();
     void drawRow() {
         l_.SetCurrent(static_cast<uint16_t>(selected()));
-        l_.DrawItem(static_cast<uint8_t>(l_.y1 + SelectedRow));
+        l_.DrawItem(static_cast<uint8_t>(l_.y1 + row_));
     }
     void moveBarTo(int row);
     void waitWithDragging();
@@ -285,10 +278,10 @@ private:
     void selectItem(int index);
     void toLast() {
         if (l_.scrolls()) {
-            SelectedRow = static_cast<uint8_t>(inner());
+            row_ = static_cast<uint8_t>(inner());
             l_.top = static_cast<uint16_t>(l_.count - inner());
         } else {
-            SelectedRow = static_cast<uint8_t>(l_.count);
+            row_ = static_cast<uint8_t>(l_.count);
             l_.top = 0;
         }
     }
@@ -298,7 +291,7 @@ private:
 };
 
 void ListRun::drawBar() {
-    uint8_t row = static_cast<uint8_t>(l_.y1 + SelectedRow);
+    uint8_t row = static_cast<uint8_t>(l_.y1 + row_);
     PushBackground(BoxBackground);
     PickItem* item = fetch(selected());
     SetAttributes(static_cast<uint8_t>(l_.x1 + 1), row, static_cast<uint8_t>(l_.innerWidth()), SelectionColour);
@@ -319,8 +312,8 @@ void ListRun::drawBar() {
 // Moves the bar to an inner row, skipping a separator downwards.
 void ListRun::moveBarTo(int row) {
     drawRow();
-    SelectedRow = static_cast<uint8_t>(row);
-    if (separatorAt(SelectedRow) && SelectedRow < inner()) ++SelectedRow;
+    row_ = static_cast<uint8_t>(row);
+    if (separatorAt(row_) && row_ < inner()) ++row_;
     drawBar();
 }
 
@@ -333,7 +326,7 @@ void ListRun::waitWithDragging() {
         if (!LeftButtonDown) continue;
         int column = PointerColumn(), row = PointerRow();
         bool inside = column > l_.x1 && column < l_.x2 && row > l_.y1 && row < l_.y2;
-        if (inside && row - l_.y1 != SelectedRow) {
+        if (inside && row - l_.y1 != row_) {
             HidePointer();
             moveBarTo(row - l_.y1);
             PointerMoved = true;
@@ -357,9 +350,9 @@ bool ListRun::handleClick(uint8_t& key) {
     } else if (row == l_.y2 && column == l_.x2 - 5) {
         StuffKey(0x5100);
     } else if (column > l_.x1 && column < l_.x2 && row > l_.y1 && row < l_.y2) {
-        SelectedRow = static_cast<uint8_t>(row - l_.y1);
-        if (separatorAt(SelectedRow) && SelectedRow < inner()) {
-            ++SelectedRow;
+        row_ = static_cast<uint8_t>(row - l_.y1);
+        if (separatorAt(row_) && row_ < inner()) {
+            ++row_;
             return false;
         }
         key = kEnter;
@@ -372,17 +365,17 @@ bool ListRun::handleClick(uint8_t& key) {
 void ListRun::selectItem(int index) {
     if (index <= inner()) {
         l_.top = 0;
-        SelectedRow = static_cast<uint8_t>(index);
+        row_ = static_cast<uint8_t>(index);
     } else {
-        SelectedRow = static_cast<uint8_t>(inner());
+        row_ = static_cast<uint8_t>(inner());
         l_.top = static_cast<uint16_t>(index - inner());
     }
 }
 
 void ListRun::up() {
-    if (SelectedRow > 1) {
-        --SelectedRow;
-        if (separatorAt(SelectedRow) && SelectedRow > 1) --SelectedRow;
+    if (row_ > 1) {
+        --row_;
+        if (separatorAt(row_) && row_ > 1) --row_;
     } else if (l_.top > 0) {
         --l_.top;
         l_.DrawAll();
@@ -393,14 +386,14 @@ void ListRun::up() {
 }
 
 void ListRun::down() {
-    if (SelectedRow < inner()) {
-        ++SelectedRow;
-        if (separatorAt(SelectedRow) && SelectedRow < inner()) ++SelectedRow;
+    if (row_ < inner()) {
+        ++row_;
+        if (separatorAt(row_) && row_ < inner()) ++row_;
     } else if (l_.scrolls() && itemsFollow()) {
         ++l_.top;
         l_.DrawAll();
     } else {
-        SelectedRow = 1;
+        row_ = 1;
         l_.top = 0;
         l_.DrawAll();
     }
@@ -419,7 +412,7 @@ bool ListRun::hotKey(uint8_t key) {
     return false;
 }
 
-void ListRun::run() {
+PickResult ListRun::run() {
     clampSelection();
     l_.DrawAll();
     uint8_t ch = 0, scan = 0;
@@ -439,17 +432,17 @@ void ListRun::run() {
             ch = static_cast<uint8_t>(UpperChar(static_cast<char>(ch)));
         }
         if (ch == kEsc) {
-            SelectedRow = kCancelled;
+            row_ = kCancelled;
             break;
         }
         if (ch == kEnter) break;
         if (ch != 0) {
-            if (hotKey(ch) || EditorExitChars.has(ch)) break;
+            if (hotKey(ch) || exits_.chars.has(ch)) break;
             continue;
         }
         switch (scan) {
         case Scan::Home:
-            SelectedRow = 1;
+            row_ = 1;
             l_.top = 0;
             l_.DrawAll();
             break;
@@ -461,17 +454,17 @@ void ListRun::run() {
         case Scan::Down: down(); break;
         case Scan::PgUp:
             if (l_.scrolls()) {
-                l_.top = static_cast<uint16_t>(std::max(0, l_.top + SelectedRow - 1 - inner()));
-                SelectedRow = 1;
+                l_.top = static_cast<uint16_t>(std::max(0, l_.top + row_ - 1 - inner()));
+                row_ = 1;
                 l_.DrawAll();
             }
             break;
         case Scan::PgDn:
             if (l_.scrolls()) {
-                int top = l_.top + SelectedRow;
+                int top = l_.top + row_;
                 if (top + inner() > l_.count) top = l_.count - inner();
                 l_.top = static_cast<uint16_t>(top);
-                SelectedRow = static_cast<uint8_t>(inner());
+                row_ = static_cast<uint8_t>(inner());
                 l_.DrawAll();
             }
             break;
@@ -479,41 +472,25 @@ void ListRun::run() {
         }
         // A key of the caller's exit set ends the list after its own action;
         // F10 there is no cancel.
-        if (EditorExitScans.has(scan)) break;
+        if (exits_.scans.has(scan)) break;
         if (scan == Scan::F10) {
-            SelectedRow = kCancelled;
+            row_ = kCancelled;
             break;
         }
     }
-    ExitChar = EditorExitChars.has(ch) ? ch : 0;
-    ExitScanCode = scan != 0 && EditorExitScans.has(scan) ? scan : 0;
+    return {row_, exits_.chars.has(ch) ? ch : uint8_t{0}, scan != 0 && exits_.scans.has(scan) ? scan : uint8_t{0}};
 }
 
 }  // namespace
 
-void RunPickList(PickList& list) {
-    if (!list.valid) return;
-    ListRun(list).run();
+PickResult RunPickList(PickList& list, const ExitKeys& exits) {
+    if (!list.valid) return {list.selectedRow};
+    return ListRun(list, exits).run();
 }
 
-bool RunMenu(int menuNumber) {
+std::optional<PickResult> RunMenu(int menuNumber) {
     PickList list;
     InitFromFile(list, menuNumber);
-    RunPickList(list);
-    return list.valid != 0;
-}
-
-void PushSelection() {
-    if (selectionDepth < kSelectionStackSize) selectionStack[selectionDepth++] = SelectedRow;
-    SelectedRow = 1;
-}
-
-void PopSelection() {
-    if (selectionDepth > 0) SelectedRow = selectionStack[--selectionDepth];
-}
-
-void ResetPickLists() {
-    selectionDepth = 0;
-    SelectedRow = 1;
-    ExitChar = ExitScanCode = 0;
+    if (!list.valid) return std::nullopt;
+    return RunPickList(list);
 }

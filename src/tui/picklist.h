@@ -2,15 +2,18 @@
 // ZETT.PUL and for scrolling lists whose lines the program supplies (the
 // letter list). A list draws a framed window with a title, one item per
 // row, a highlight bar moved with the cursor keys, hot keys or the mouse,
-// and ends when an item is chosen, the list is cancelled or a key of the
-// caller's exit-key sets is pressed. The result is in SelectedRow,
-// ExitChar and ExitScanCode.
+// and ends when an item is chosen, the list is cancelled or one of the
+// caller's exit keys is pressed; a run returns how it ended.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "tui/exitkeys.h"
 #include "tui/menufile.h"
 #include "util/pstring.h"
+
+constexpr uint8_t kCancelled = 255;
 
 // ---- Items and lists ----
 
@@ -37,7 +40,6 @@ public:
     PickList(const PickList&) = delete;
     PickList& operator=(const PickList&) = delete;
 
-    // Virtual operations in their fixed slots.
     // Fills in text and hot key of item number index before it is drawn or
     // tested; the base list's items already hold theirs.
     virtual void FetchItem(PString<80>& text, uint8_t& hotKeyPos, uint16_t index);
@@ -52,7 +54,11 @@ public:
     uint8_t frameStyle = 0;
     uint16_t count = 0;
     uint16_t currentIndex = 0;
-    uint16_t top = 0;
+    uint16_t top = 0;  // items scrolled off above the window
+    // Row of the highlight bar inside the window (1-based); kCancelled once
+    // the list was cancelled. It and top survive between runs, so that a
+    // list run again opens on the same item (after a cancel, on row 1).
+    uint8_t selectedRow = 1;
     PString<60> title{};
     uint8_t valid = 1;
     uint8_t virtualItems = 0;
@@ -81,24 +87,22 @@ void InitList(PickList& list, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, ui
 // Loads menu n into a freshly constructed list; on success opens its window
 // (when it owns one) and draws all rows.
 void InitFromFile(PickList& list, int menuNumber);
-// Runs the list until an item is chosen, it is cancelled or an exit key is
-// pressed. Does nothing for a list that is not valid.
-void RunPickList(PickList& list);
-// Loads, runs and destroys menu n; the choice is in SelectedRow. False
-// when the menu could not be loaded (after its error box): no list ran and
-// SelectedRow is as the caller left it.
-bool RunMenu(int menuNumber);
+// How a run of a list ended.
+struct PickResult {
+    // The list's selectedRow at the end: the chosen item is row + top;
+    // kCancelled after Esc, or F10 when F10 is no exit key.
+    uint8_t row = 1;
+    // The character or extended key code that ended the list when it is one
+    // of the exit keys, else 0.
+    uint8_t exitChar = 0;
+    uint8_t exitScan = 0;
+    bool cancelled() const { return row == kCancelled; }
+};
 
-// Row of the highlight bar inside the window (1-based); 255 = cancelled.
-extern uint8_t SelectedRow;
-// The key that ended the last list when it is in the caller's exit sets, else 0.
-extern uint8_t ExitChar;
-extern uint8_t ExitScanCode;
-constexpr uint8_t kCancelled = 255;
-
-// Saves SelectedRow and sets it to 1 / restores the saved value.
-void PushSelection();
-void PopSelection();
-
-// Selection stack empty, SelectedRow 1, no exit key.
-void ResetPickLists();
+// Runs the list until an item is chosen, it is cancelled or one of exits
+// is pressed (a moving key among them moves first). A list that is not
+// valid does not run: the result is its selectedRow and no exit key.
+PickResult RunPickList(PickList& list, const ExitKeys& exits = {});
+// Loads, runs on its first item and destroys menu n. Nothing when the menu
+// could not be loaded (after its error box): no list ran.
+std::optional<PickResult> RunMenu(int menuNumber);

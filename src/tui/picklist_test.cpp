@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/keywords.h"
@@ -14,7 +15,6 @@
 #include "platform/headless.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
-#include "tui/lineeditor.h"
 #include "tui/screen.h"
 #include "util/textutil.h"
 
@@ -76,8 +76,14 @@ protected:
         }
         for (uint16_t k : keys) machine->key(k);
         if (check) machine->action(check);
-        RunPickList(*numbers);
+        result = RunPickList(*numbers, exits);
         top = numbers->top;
+    }
+    // Runs menu n, which must load.
+    PickResult Menu(int n) {
+        std::optional<PickResult> r = RunMenu(n);
+        EXPECT_TRUE(r.has_value()) << "menu " << n;
+        return r.value_or(PickResult{0});
     }
     void TearDown() override {
         numbers.reset();
@@ -86,6 +92,8 @@ protected:
     }
     std::unique_ptr<NumberList> numbers;
     PickItem* line = nullptr;
+    ExitKeys exits;
+    PickResult result;
     uint16_t top = 0;
 };
 
@@ -137,11 +145,9 @@ TEST_F(PickListTest, MenuKeysWrapAndHotKeysChoose) {
     for (const Case& c : cases) {
         auto before = ScreenBytes();
         for (uint16_t k : c.keys) machine->key(k);
-        PushSelection();
-        RunMenu(c.menu);
-        EXPECT_EQ(SelectedRow, c.row) << c.what;
-        EXPECT_EQ(ExitScanCode, 0) << c.what;
-        PopSelection();
+        PickResult r = Menu(c.menu);
+        EXPECT_EQ(r.row, c.row) << c.what;
+        EXPECT_EQ(r.exitScan, 0) << c.what;
         EXPECT_EQ(ScreenBytes(), before) << c.what;
         EXPECT_TRUE(machine->scriptEmpty()) << c.what;
     }
@@ -159,9 +165,7 @@ TEST_F(PickListTest, MenuDrawing) {
         barOnFirst = BarOn(30, 6);
     });
     machine->key(KeyWord::Esc);
-    PushSelection();
-    RunMenu(0);
-    PopSelection();
+    Menu(0);
     EXPECT_EQ(title, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4 Namen \xC4\xC4\xC4\xC4\xC4\xC4\xBF");
     EXPECT_EQ(first, " Anton             ");  // padded to the inner width
     EXPECT_EQ(hot, KeyLineBackground | HotKeyColour);
@@ -174,7 +178,7 @@ TEST_F(PickListTest, MenuDrawing) {
         barOnThird = BarOn(10, 7);
     });
     machine->key(KeyWord::Esc);
-    RunMenu(1);
+    Menu(1);
     EXPECT_EQ(separator, "\xC3" + std::string(19, '\xC4') + "\xB4");
     EXPECT_TRUE(barOnThird);
 }
@@ -189,7 +193,7 @@ TEST_F(PickListTest, ScrollingListPagesAndMarks) {
         EXPECT_EQ(rowText(21), Label(18));
         EXPECT_EQ(marks(), "\x19\xC4");  // on item 1 only the down mark
     });
-    EXPECT_EQ(SelectedRow, 1);
+    EXPECT_EQ(result.row, 1);
 
     RunNumbers({KeyWord::Home, KeyWord::PgDn, KeyWord::Enter}, [&] {
         EXPECT_EQ(rowText(4), Label(2));
@@ -197,7 +201,7 @@ TEST_F(PickListTest, ScrollingListPagesAndMarks) {
         EXPECT_TRUE(BarOn(4, 21));
         EXPECT_EQ(marks(), "\x19\x18");
     });
-    EXPECT_EQ(SelectedRow, 18);
+    EXPECT_EQ(result.row, 18);
     EXPECT_EQ(top, 1);
 
     RunNumbers({KeyWord::Home, KeyWord::End, KeyWord::Enter}, [&] {
@@ -206,88 +210,80 @@ TEST_F(PickListTest, ScrollingListPagesAndMarks) {
         EXPECT_TRUE(BarOn(4, 21));
         EXPECT_EQ(marks(), "\xC4\x18");
     });
-    EXPECT_EQ(SelectedRow + top, 30);
+    EXPECT_EQ(result.row + top, 30);
 
     RunNumbers({KeyWord::Home, KeyWord::Down, KeyWord::Enter}, [&] { EXPECT_EQ(marks(), "\x19\x18"); });
-    EXPECT_EQ(SelectedRow + top, 2);
+    EXPECT_EQ(result.row + top, 2);
 
     // PgDn near the end stops at the last item; PgUp goes one window back.
     RunNumbers({KeyWord::Home, KeyWord::PgDn, KeyWord::PgDn, KeyWord::PgUp, KeyWord::Enter});
-    EXPECT_EQ(SelectedRow, 1);
+    EXPECT_EQ(result.row, 1);
     EXPECT_EQ(top, 12 - 18 + 17);  // item 30 - 18 = 12 in the first row
-    EXPECT_EQ(SelectedRow + top, 12);
+    EXPECT_EQ(result.row + top, 12);
 
     // Down in the bottom row scrolls; Up in the top row of a scrolled list too.
     RunNumbers({KeyWord::Home, KeyWord::End, KeyWord::Home, KeyWord::Enter});
     RunNumbers({KeyWord::PgDn, KeyWord::Down, KeyWord::Enter}, [&] { EXPECT_EQ(rowText(21), Label(20)); });
-    EXPECT_EQ(SelectedRow + top, 20);
+    EXPECT_EQ(result.row + top, 20);
     RunNumbers({KeyWord::PgUp, KeyWord::Up, KeyWord::Enter}, [&] { EXPECT_EQ(rowText(4), Label(1)); });
-    EXPECT_EQ(SelectedRow + top, 1);
+    EXPECT_EQ(result.row + top, 1);
     // Down on the very last item wraps to the first.
     RunNumbers({KeyWord::End, KeyWord::Down, KeyWord::Enter}, [&] { EXPECT_EQ(rowText(4), Label(1)); });
-    EXPECT_EQ(SelectedRow + top, 1);
+    EXPECT_EQ(result.row + top, 1);
 }
 
 TEST_F(PickListTest, ExitKeysOfTheCaller) {
-    EditorExitScans = {Scan::F2, Scan::F10};
-    EditorExitChars = {'+', '-'};
+    exits.scans = {Scan::F2, Scan::F10};
+    exits.chars = {'+', '-'};
     RunNumbers({KeyWord::Down, KeyWord::F10});
-    EXPECT_EQ(ExitScanCode, 0x44);
-    EXPECT_EQ(SelectedRow, 2);
+    EXPECT_EQ(result.exitScan, 0x44);
+    EXPECT_EQ(result.row, 2);
     RunNumbers({Char('+')});
-    EXPECT_EQ(ExitChar, '+');
-    EXPECT_EQ(ExitScanCode, 0);
-    EXPECT_EQ(SelectedRow, 2);
+    EXPECT_EQ(result.exitChar, '+');
+    EXPECT_EQ(result.exitScan, 0);
+    EXPECT_EQ(result.row, 2);
     RunNumbers({KeyWord::F2});
-    EXPECT_EQ(ExitScanCode, Scan::F2);
-    EXPECT_EQ(ExitChar, 0);
-    EditorExitScans.clear();
-    EditorExitChars.clear();
+    EXPECT_EQ(result.exitScan, Scan::F2);
+    EXPECT_EQ(result.exitChar, 0);
+    exits.scans.clear();
+    exits.chars.clear();
     // Enter leaves no exit key behind; F10 outside the exit set cancels.
     RunNumbers({KeyWord::Enter});
-    EXPECT_EQ(ExitChar, 0);
-    EXPECT_EQ(ExitScanCode, 0);
+    EXPECT_EQ(result.exitChar, 0);
+    EXPECT_EQ(result.exitScan, 0);
     RunNumbers({KeyWord::F10});
-    EXPECT_EQ(SelectedRow, 255);
-    EXPECT_EQ(ExitScanCode, 0);
+    EXPECT_EQ(result.row, 255);
+    EXPECT_EQ(result.exitScan, 0);
     // A moving key in the exit set moves first and then ends the list.
-    EditorExitScans = {Scan::Down, Scan::PgDn};
+    exits.scans = {Scan::Down, Scan::PgDn};
     RunNumbers({KeyWord::Down});
-    EXPECT_EQ(ExitScanCode, Scan::Down);
-    EXPECT_EQ(SelectedRow, 2);
+    EXPECT_EQ(result.exitScan, Scan::Down);
+    EXPECT_EQ(result.row, 2);
     RunNumbers({KeyWord::PgDn});
-    EXPECT_EQ(ExitScanCode, Scan::PgDn);
-    EXPECT_EQ(SelectedRow, 18);
+    EXPECT_EQ(result.exitScan, Scan::PgDn);
+    EXPECT_EQ(result.row, 18);
     EXPECT_EQ(top, 2);
-    EditorExitScans.clear();
+    exits.scans.clear();
 }
 
 TEST_F(PickListTest, MouseChoosesDragsAndPages) {
     // A click on an item chooses it.
     machine->click(35, 9);
-    PushSelection();
-    RunMenu(0);
-    EXPECT_EQ(SelectedRow, 4);
+    EXPECT_EQ(Menu(0).row, 4);
     // A click on the separator moves the bar to the next item; Enter then.
-    SelectedRow = 1;
     machine->click(15, 6);
     machine->key(KeyWord::Enter);
-    RunMenu(1);
-    EXPECT_EQ(SelectedRow, 3);
+    EXPECT_EQ(Menu(1).row, 3);
     // A click outside the list does nothing.
-    SelectedRow = 1;
     machine->click(70, 20);
     machine->key(KeyWord::Enter);
-    RunMenu(0);
-    EXPECT_EQ(SelectedRow, 1);
-    PopSelection();
+    EXPECT_EQ(Menu(0).row, 1);
 
     // Dragging with the left button held moves the bar.
-    SelectedRow = 1;
     machine->mouse(20, 8, true);
     machine->mouse(20, 12, true);
     RunNumbers({KeyWord::Enter});
-    EXPECT_EQ(SelectedRow, 9);
+    EXPECT_EQ(result.row, 9);
 
     // Held below the window the list scrolls down to its end, one line
     // for each moment the program waits.
@@ -297,25 +293,25 @@ TEST_F(PickListTest, MouseChoosesDragsAndPages) {
     machine->mouse(20, 23, true);
     idle(30);
     RunNumbers({KeyWord::Enter});
-    EXPECT_EQ(SelectedRow + top, 30);
+    EXPECT_EQ(result.row + top, 30);
     // Held above it, back to the start; beside the marks' columns nothing.
     machine->mouse(20, 2, true);
     idle(30);
     RunNumbers({KeyWord::Enter});
-    EXPECT_EQ(SelectedRow + top, 1);
+    EXPECT_EQ(result.row + top, 1);
     machine->mouse(72, 23, true);
     idle(3);
     machine->mouse(72, 23, false);
     RunNumbers({KeyWord::Enter});
-    EXPECT_EQ(SelectedRow + top, 1);
+    EXPECT_EQ(result.row + top, 1);
 
     // The marks on the bottom frame page down and up.
     machine->click(70, 22);
     RunNumbers({KeyWord::Enter});
-    EXPECT_EQ(SelectedRow + top, 19);
+    EXPECT_EQ(result.row + top, 19);
     machine->click(71, 22);
     RunNumbers({KeyWord::Enter});
-    EXPECT_EQ(SelectedRow + top, 1);
+    EXPECT_EQ(result.row + top, 1);
 }
 
 TEST_F(PickListTest, DamagedMenuFilesGiveAnErrorBoxAndNoList) {
@@ -354,10 +350,7 @@ TEST_F(PickListTest, DamagedMenuFilesGiveAnErrorBoxAndNoList) {
             row25 = screenText(1, 25, 80);
         });
         machine->key(Char('x'));
-        PushSelection();
-        EXPECT_FALSE(RunMenu(c.menu)) << c.what;
-        EXPECT_EQ(SelectedRow, 1) << c.what;
-        PopSelection();
+        EXPECT_FALSE(RunMenu(c.menu).has_value()) << c.what;
         if (c.box == kDamagedBox) {
             EXPECT_NE(row10.find("Fehlermeldung"), std::string::npos) << c.what;
         } else {
@@ -384,28 +377,32 @@ TEST_F(PickListTest, ProgramMenusOpenInsideTheSettingsDialog) {
     for (int menu = 0; menu < 3; ++menu) {
         machine->key(KeyWord::End);
         machine->key(KeyWord::Enter);
-        PushSelection();
-        EXPECT_TRUE(RunMenu(menu)) << menu;
-        EXPECT_EQ(SelectedRow, menu == 0 ? 6 : menu == 1 ? 7 : 3) << menu;
-        PopSelection();
+        EXPECT_EQ(Menu(menu).row, menu == 0 ? 6 : menu == 1 ? 7 : 3) << menu;
     }
     EXPECT_EQ(OpenFileCount(), files);
     // The printer list's hot keys: L chooses Laserjet/Deskjet.
     machine->key(Char('l'));
-    PushSelection();
-    RunMenu(0);
-    EXPECT_EQ(SelectedRow, 5);
-    PopSelection();
+    EXPECT_EQ(Menu(0).row, 5);
 }
 
-TEST_F(PickListTest, SelectionStack) {
-    SelectedRow = 7;
-    PushSelection();
-    EXPECT_EQ(SelectedRow, 1);
-    SelectedRow = 4;
-    PushSelection();
-    PopSelection();
-    EXPECT_EQ(SelectedRow, 4);
-    PopSelection();
-    EXPECT_EQ(SelectedRow, 7);
+TEST_F(PickListTest, EachListKeepsItsSelectionAcrossOtherListsRuns) {
+    // A list run again opens on the item it ended on, whatever menus ran in
+    // between (the letter list around the settings dialog's lists).
+    RunNumbers({KeyWord::Down, KeyWord::Down, KeyWord::Enter});
+    EXPECT_EQ(result.row, 3);
+    machine->key(KeyWord::End);
+    machine->key(KeyWord::Enter);
+    EXPECT_EQ(Menu(0).row, 6);
+    bool barOnThird = false;
+    machine->action([&] { barOnThird = BarOn(4, 6); });
+    RunNumbers({KeyWord::Enter});
+    EXPECT_TRUE(barOnThird);
+    EXPECT_EQ(result.row, 3);
+    // A menu always opens on its first item; a cancelled list on row 1.
+    machine->key(KeyWord::Enter);
+    EXPECT_EQ(Menu(0).row, 1);
+    RunNumbers({KeyWord::Esc});
+    EXPECT_TRUE(result.cancelled());
+    RunNumbers({KeyWord::Enter});
+    EXPECT_EQ(result.row, 1);
 }

@@ -28,7 +28,6 @@
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
 #include "tui/mouse.h"
-#include "tui/picklist.h"
 #include "tui/screen.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +81,6 @@ void ResetProgramState() {
     // the printer's channel is closed.
     platform::resetPrinterPorts();
     ResetPrinter();
-    ResetLogoReader();
     platform::resetIoResult();
     platform::resetExitChain();
     ResetDates();
@@ -96,7 +94,6 @@ void ResetProgramState() {
     ResetCatalogue();
     ResetConfiguration();
     ResetLineEditor();
-    ResetPickLists();
     ResetExec();
     ResetProgramDir();
     platform::resetEnvironment();
