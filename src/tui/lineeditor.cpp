@@ -37,6 +37,8 @@ void FitToWidth(std::string& text, std::size_t width) {
 }
 
 // Reads the second key of Ctrl-Q in the small "^Q" box at the top left.
+// While the box shows, the screen's text colour is the selection colour,
+// also for the help viewer that F1 opens from it.
 uint8_t ReadPrefixKey() {
     uint8_t saved = TextColour;
     TextColour = SelectionColour;
