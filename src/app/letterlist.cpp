@@ -42,9 +42,9 @@ enum class Command { Open, New, Copy, Remove, Search, Settings, Leave };
 
 // The keys besides Enter and Esc that end the list: the commands' function
 // keys, + (as Enter) and - (as F2).
-const ExitKeys kListExits{{'+', '-'},
-                          {Scan::F2, Scan::F3, Scan::F4, Scan::F5, Scan::F6, Scan::F7, Scan::F8, Scan::F9, Scan::F10,
-                           Scan::CtrlF2}};
+const ExitKeys kListExits{
+    {'+', '-'},
+    {Scan::F2, Scan::F3, Scan::F4, Scan::F5, Scan::F6, Scan::F7, Scan::F8, Scan::F9, Scan::F10, Scan::CtrlF2}};
 
 // The command of the key that ended a run of the list.
 Command CommandOfListEnd(const PickResult& end) {

@@ -68,11 +68,11 @@ LetterRecord& Letter() { return Cards->record; }
 struct Form {
     uint8_t mode;
     int32_t position;
-    DayNumber openedDate;    // to tell at saving whether the date changed
-    IndexEntry openedEntry;  // the entry ReadEntry read, for a store in place
-    int r = 1, t = 0;        // current row and text offset
-    uint8_t c = 1;           // cursor column handed to the line editor
-    uint8_t k = 0;           // the last key: a character or a scan code
+    DayNumber openedDate;                   // to tell at saving whether the date changed
+    IndexEntry openedEntry;                 // the entry ReadEntry read, for a store in place
+    int r = 1, t = 0;                       // current row and text offset
+    uint8_t c = 1;                          // cursor column handed to the line editor
+    uint8_t k = 0;                          // the last key: a character or a scan code
     uint8_t clickColumn = 0, clickRow = 0;  // the cell of a click when k is MouseClickKey
 
     int field() const { return r + t; }
@@ -184,8 +184,7 @@ void VisitHeader(Form& form, const HeaderField& h) {
 
 void VisitDate(Form& form) {
     std::string text = FormatDate(kDatePicture, Letter().date.get());
-    Edit(form, {.x = kDateColumn, .y = kDateRow, .width = kDateWidth, .allowed = kAllowed, .exits = kFieldExits},
-         text);
+    Edit(form, {.x = kDateColumn, .y = kDateRow, .width = kDateWidth, .allowed = kAllowed, .exits = kFieldExits}, text);
     DayNumber date = ParseDate(kDatePicture, text);
     if (date == BadDate) Beep();
     else Letter().date.set(date);

@@ -138,9 +138,13 @@ void Dialog::editText(PString<N>& text) {
 
 void Dialog::editNumber(uint8_t& byte) {
     int16_t value = byte;
-    NumberEnd end = EditNumber(
-        value, {.x = kValueColumn, .y = RowOf(field_), .width = kNumberWidth, .maximum = kMaxLines, .acceptScans = kFieldEndScans},
-        key_);
+    NumberEnd end = EditNumber(value,
+                               {.x = kValueColumn,
+                                .y = RowOf(field_),
+                                .width = kNumberWidth,
+                                .maximum = kMaxLines,
+                                .acceptScans = kFieldEndScans},
+                               key_);
     take(end.end);
     if (end.stored) byte = static_cast<uint8_t>(value);
     // The field shows what is stored, also after Esc or an empty entry.

@@ -218,8 +218,8 @@ EditEnd EditLine(const EditField& field, std::string& text, uint8_t cursor, uint
         done = (keyRead && (k == kEnter || k == kEsc || field.exits.chars.has(k))) || f.pending >= 0 ||
                f.cursor > width || f.cursor == 0;
     }
-    EditEnd end{f.pending >= 0 ? static_cast<uint8_t>(f.pending) : k, static_cast<uint8_t>(f.cursor),
-                f.clickColumn, f.clickRow};
+    EditEnd end{f.pending >= 0 ? static_cast<uint8_t>(f.pending) : k, static_cast<uint8_t>(f.cursor), f.clickColumn,
+                f.clickRow};
     if (InsertMode) RemoveInsertIndicator();
     SetCursorShape(0);
     return end;
