@@ -218,11 +218,14 @@ TEST_F(LetterListTest, EveryOpeningKeyOpensTheSelectedCardInPlace) {
         Check([&] { bar = BarRow(); });
         Keys({KeyWord::F10});
         RunList();
+        // The changed card is appended; its entry, in the same place, names it.
         std::string ke3 = dir->read("ZETT.KE3");
-        EXPECT_EQ(ke3.size(), 5 * 6113u) << c.what;
-        EXPECT_EQ(RecipientOfRecord(ke3, 2), "Q" + Recipient(3)) << c.what;
-        EXPECT_EQ(RecipientOfRecord(ke3, 1), Recipient(2)) << c.what;
-        EXPECT_EQ(dir->read("ZETT.KI3"), index) << c.what;
+        EXPECT_EQ(ke3.size(), 6 * 6113u) << c.what;
+        EXPECT_EQ(RecipientOfRecord(ke3, 5), "Q" + Recipient(3)) << c.what;
+        EXPECT_EQ(RecipientOfRecord(ke3, 2), Recipient(3)) << c.what;
+        std::string changed = index;
+        changed[16] = 5;
+        EXPECT_EQ(dir->read("ZETT.KI3"), changed) << c.what;
         EXPECT_EQ(bar, 9) << c.what << ": the list stays on the card";
     }
 }

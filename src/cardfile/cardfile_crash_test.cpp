@@ -232,11 +232,17 @@ TEST_F(CardFileCrashTest, AFailingStepIsReportedAndLeavesTheOldIndex) {
             if (stepHit.empty()) break;  // the operation has fewer steps
             SCOPED_TRACE(stepHit);
             const std::string index = dir.read("ZETT.KI3");
-            if (stepHit == "appended" || stepHit == "sync folder") {
-                // Points after the data or the index are in place: nothing left to fail.
+            if (stepHit == "appended") {
+                // A point after the data is in place: nothing left to fail.
                 EXPECT_TRUE(states.count(index));
+            } else if (stepHit == "sync folder" || stepHit == "reopen") {
+                // After the new index is in place the change is made: a folder
+                // that cannot be forced to the disk is reported, an index that
+                // cannot be opened again is opened at its next use.
+                EXPECT_TRUE(SameBytes(index, finalIndex));
+                EXPECT_EQ(result, stepHit == "reopen" ? 0 : platform::kDiskFull);
             } else {
-                EXPECT_EQ(result, 101);
+                EXPECT_EQ(result, platform::kDiskFull);
                 EXPECT_TRUE(SameBytes(index, initialIndex));
             }
             EXPECT_FALSE(dir.exists("ZETT.KI$"));
@@ -260,7 +266,7 @@ TEST_F(CardFileCrashTest, AFullDiskFailsTheStoreAndKeepsEveryCard) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 101);
+    EXPECT_EQ(WEXITSTATUS(status), platform::kDiskFull);
     EXPECT_TRUE(SameBytes(dir.read("ZETT.KE3"), initialData));  // no partial record left
     EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), initialIndex));
     EXPECT_TRUE(AllCardsReadable());

@@ -143,21 +143,32 @@ protected:
     std::vector<HandCard> cards;
 };
 
-TEST_F(StoredCards, AChangedTextIsRewrittenInPlace) {
+// A changed text is never written over the old record: the card is
+// appended and its entry, in its place, names the new record.
+TEST_F(StoredCards, AChangedTextIsAppendedAndItsEntryStaysInPlace) {
+    const std::string before = Records();
     SeekEntry(*Cards, 2);
     ASSERT_TRUE(ReadEntry(*Cards));
     EXPECT_EQ(Cards->record.recipient.str(), "Karte 2");
     cards[2].lines = {"Ganz neuer und l\x84ngerer Text der Karte,", "zweite Zeile", "dritte und letzte Zeile"};
     cards[2].recipient = "Karte 2 ge\x84ndert";
     Fill(Cards->record, cards[2]);
-    const std::string indexBefore = KI3();
     StoreRecord(*Cards, false);
     EXPECT_EQ(LastIoResult, 0);
-    EXPECT_SAME(KE3(), Records());
-    EXPECT_SAME(KI3(), indexBefore);
+    EXPECT_SAME(KE3(), before + HandRecord(cards[2]));
+    EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {4, today - 4}, {3, today - 1}}));
+    EXPECT_FALSE(dir.exists("ZETT.KI$"));
     // The position is where ReadEntry left it.
     ASSERT_TRUE(ReadEntry(*Cards));
     EXPECT_EQ(Cards->record.recipient.str(), "Karte 3");
+    // Changed again: once more appended.
+    SeekEntry(*Cards, 2);
+    ASSERT_TRUE(ReadEntry(*Cards));
+    Cards->record.recipient = "Karte 2 zweimal";
+    StoreRecord(*Cards, false);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {5, today - 4}, {3, today - 1}}));
+    EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2 zweimal", "Karte 3"}));
 }
 
 TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {

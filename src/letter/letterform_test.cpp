@@ -358,7 +358,9 @@ TEST_F(LetterFormTest, EscapeAsksWhetherToDiscard) {
         RunExisting(last);
         EXPECT_EQ(Recipients().back(), c.saved ? "Neu" : "Alt") << c.answer;
         EXPECT_EQ(dir->read("ZETT.KE3") == data, !c.saved) << c.answer;
-        EXPECT_EQ(dir->read("ZETT.KI3"), index) << c.answer;  // in place
+        // Saved in its place: the same entry, naming the appended record.
+        EXPECT_EQ(dir->read("ZETT.KI3") == index, !c.saved) << c.answer;
+        EXPECT_EQ(dir->read("ZETT.KI3").size(), index.size()) << c.answer;
     }
 }
 
@@ -369,7 +371,7 @@ TEST_F(LetterFormTest, SavingAnExistingLetter) {
         std::vector<std::string> order;
         std::size_t growth;
     } cases[] = {
-        {"a text change stays in place", kToday - 10, {"A", "B*", "C"}, 0},
+        {"a text change stays in place", kToday - 10, {"A", "B*", "C"}, 6113},
         {"a later date moves the letter behind", kToday + 1, {"A", "C", "B*"}, 6113},
         {"an earlier date moves it to the front", kToday - 30, {"B*", "A", "C"}, 6113},
     };
@@ -419,18 +421,18 @@ TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpen) {
 // A date change that fails to store (full disk before the card is written,
 // or the index cannot be replaced) leaves the index as it was; saving again,
 // or setting the date back and saving in place, leaves every other card
-// where it was.
+// where it was (the index changes either way: the changed card's entry
+// names its new record).
 TEST_F(LetterFormTest, SavingAgainAfterAFailedDateChange) {
     struct Case {
         const char* what;
         const char* failingStep;
         const char* secondDate;  // typed before the second F10; null keeps the new date
         std::vector<std::string> order;
-        bool indexUnchanged;
     } cases[] = {
-        {"full disk, saved again", "append", nullptr, {"A", "C", "B*"}, false},
-        {"index not replaced, saved again", "rename", nullptr, {"A", "C", "B*"}, false},
-        {"index not replaced, date set back", "rename", " 5.03.1994", {"A", "B*", "C"}, true},
+        {"full disk, saved again", "append", nullptr, {"A", "C", "B*"}},
+        {"index not replaced, saved again", "rename", nullptr, {"A", "C", "B*"}},
+        {"index not replaced, date set back", "rename", " 5.03.1994", {"A", "B*", "C"}},
     };
     platform::setDurableStepHook(FailStep);
     for (const Case& c : cases) {
@@ -462,7 +464,7 @@ TEST_F(LetterFormTest, SavingAgainAfterAFailedDateChange) {
         Keys({KeyWord::F10});
         RunExisting(1);
         EXPECT_EQ(Recipients(), c.order) << c.what;
-        EXPECT_EQ(dir->read("ZETT.KI3") == index, c.indexUnchanged) << c.what;
+        EXPECT_EQ(dir->read("ZETT.KI3").size(), index.size()) << c.what;
     }
 }
 
