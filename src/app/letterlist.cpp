@@ -137,8 +137,12 @@ private:
 void LetterListScreen::build() {
     int32_t n = EntryCount(*Cards);
     // An index that cannot be read is said so, not shown as an empty list
-    // (a card file that could not be opened has been reported at the start).
-    if (LastIoResult != 0 && Cards->opened) IoErrorBox();
+    // (a card file that could not be opened has been reported at the
+    // start); after the box it is tried once more.
+    if (LastIoResult != 0 && Cards->opened) {
+        IoErrorBox();
+        n = EntryCount(*Cards);
+    }
     uint8_t y1 = 3, y2 = n <= 17 ? static_cast<uint8_t>(n + 4) : 22;
     if (y2 < 15) {
         y1 += 3;

@@ -1,6 +1,7 @@
 #include "letter/letterform.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "cardfile/cardfile.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/exitchain.h"
 #include "platform/keywords.h"
 #include "platform/machine.h"
 #include "runtime/lastioresult.h"
@@ -397,25 +399,62 @@ TEST_F(LetterFormTest, SavingAnExistingLetter) {
     }
 }
 
-TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpen) {
-    platform::setDurableStepHook(FailStep);
-    failingStep = "append";
-    ClearRecord(*Cards);
-    Keys({KeyWord::Enter});
-    Type("Empf");
-    Keys({KeyWord::F10});
-    std::string errorRow;
-    Look([&] { errorRow = screenRow(25); });
-    Keys({KeyWord::Space});  // closes the error box
-    Look([&] {
-        EXPECT_EQ(screenText(2, 3, 15), "Empf\x84nger: Empf");
-        failingStep = nullptr;  // room again
+// A store that fails keeps the form open with everything typed, and the
+// box says why: a full disk, whether no space is left or the file size
+// limit is reached (which does not end the program), as "Datenträger
+// voll!", any other write error by its number. Each case runs in a child
+// process, which the file size limit would end.
+TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpenAndSaysWhy) {
+    struct Case {
+        const char* what;
+        const char* step;  // the failing step, or null for the file size limit
+        int error;
+        const char* text;
+    } cases[] = {
+        {"no space left", "append", ENOSPC, "Datentr\x84ger voll!"},
+        {"a write error", "write", EIO, "Fehler beim Zugriff auf das Laufwerk! Unbekannter Fehler: 101"},
+        {"the file size limit", nullptr, 0, "Datentr\x84ger voll!"},
+    };
+    static const Case* current = nullptr;
+    static bool failing = false;
+    platform::setDurableStepHook([](const char* step) {
+        return failing && current->step && std::strcmp(step, current->step) == 0 ? current->error : 0;
     });
-    Keys({KeyWord::F10});
-    RunNew();
-    EXPECT_NE(errorRow.find("Bitte beliebige Taste"), std::string::npos);
-    EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
-    EXPECT_EQ(LastIoResult, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current = &c;
+        int result = RunInChild([&] {
+            // The failures of this child are those recorded after the fork.
+            const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            failing = true;
+            if (!c.step) {
+                // As at the program's start; then a limit below one record.
+                platform::installTerminationHandlers();
+                rlimit limit{1000, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ClearRecord(*Cards);
+            Keys({KeyWord::Enter});
+            Type("Empf");
+            Keys({KeyWord::F10});
+            std::string errorRow;
+            Look([&] { errorRow = screenRow(23); });
+            Keys({KeyWord::Space});  // closes the error box
+            Look([&] {
+                EXPECT_EQ(screenText(2, 3, 15), "Empf\x84nger: Empf");
+                failing = false;  // room again
+                rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &none);
+            });
+            Keys({KeyWord::F10});
+            RunNew();
+            EXPECT_EQ(errorRow.substr(2, std::strlen(c.text)), c.text);
+            EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
+            EXPECT_EQ(LastIoResult, 0);
+            return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before;
+        });
+        EXPECT_EQ(result, 0) << "the child ended with " << result;
+    }
 }
 
 // A date change that fails to store (full disk before the card is written,
