@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "testcards.h"
 #include "runtime/lastioresult.h"
 #include "util/dates.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "testenv.h"
 
@@ -169,6 +171,45 @@ TEST_F(StoredCards, AChangedTextIsAppendedAndItsEntryStaysInPlace) {
     EXPECT_EQ(LastIoResult, 0);
     EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {5, today - 4}, {3, today - 1}}));
     EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2 zweimal", "Karte 3"}));
+}
+
+// The new index in place but not opened again: the store is made and
+// reported as made; the next operation opens the index, and while it
+// cannot, every operation says so and nothing is written.
+TEST_F(StoredCards, AnIndexThatCannotBeOpenedAgainIsOpenedAtItsNextUse) {
+    static int failures = 0;
+    platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "reopen") == 0 && failures-- > 0 ? EIO : 0; });
+    failures = 1;
+    StoreNew(Card("Neu", today));
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_TRUE(Cards->changed);
+    EXPECT_EQ(EntryCount(*Cards), 5);
+    EXPECT_EQ(LastIoResult, 0);
+
+    failures = 1000;
+    StoreNew(Card("Noch einer", today));
+    EXPECT_EQ(LastIoResult, 0);
+    const std::string data = KE3(), index = KI3();
+    EXPECT_EQ(EntryCount(*Cards), 0);
+    EXPECT_EQ(LastIoResult, 100);
+    SeekEntry(*Cards, 0);
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_FALSE(ReadEntry(*Cards));
+    ClearRecord(*Cards);
+    Fill(Cards->record, Card("Verloren", today));
+    StoreRecord(*Cards, true);
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_FALSE(Cards->changed);
+    SeekEntry(*Cards, 0);
+    RemoveEntry(*Cards);
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_SAME(KE3(), data);
+    EXPECT_SAME(KI3(), index);
+
+    failures = 0;
+    EXPECT_EQ(EntryCount(*Cards), 6);
+    EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2", "Karte 3", "Neu", "Noch einer"}));
+    platform::setDurableStepHook(nullptr);
 }
 
 TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {
