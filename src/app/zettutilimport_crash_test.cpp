@@ -17,6 +17,7 @@
 #include "app/zettutil.h"
 #include "app/zettutilimport.h"
 #include "platform/atomicfile.h"
+#include "powercut.h"
 #include "testcards.h"
 #include "testenv.h"
 #include "util/dates.h"
@@ -106,6 +107,22 @@ TEST_F(CardImportCrashTest, KilledAtRandomMomentsLeavesAllOrNone) {
     }
     EXPECT_GT(interrupted, 0);
     EXPECT_GT(old, 0);
+}
+
+// Every state a power cut during an import could leave on the disk: the
+// card file holds the old cards or all of them, and check finds it sound.
+TEST_F(CardImportCrashTest, APowerCutAtAnyMomentLeavesAllOrNone) {
+    dir.write("three.json",
+              R"([{"date": " 2.01.1994", "kind": 1, "recipient": "Eins", "lines": ["a", "b"]},
+                  {"date": " 1.01.1994", "kind": 2, "recipient": "Zwei"},
+                  {"date": "31.12.1999", "kind": 6, "recipient": "Drei", "city": "K\u00f6ln"}])");
+    auto import = [&] {
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunImportCommand({dir.path(), "--format", "json", dir.file("three.json")}, in, out, err), 0)
+            << err.str();
+    };
+    EXPECT_TRUE(OldOrNewCardsAfterAnyPowerCut("import of three cards", import));
 }
 
 std::string failingStep;

@@ -17,7 +17,9 @@
 #include <set>
 #include <thread>
 
+#include "cardfile/cardcompact.h"
 #include "cardfile/cardfile.h"
+#include "powercut.h"
 #include "testcards.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
@@ -76,6 +78,16 @@ const Operation kOperations[] = {
          ReadEntry(*Cards);
          Cards->record.date.set(kToday + 9);
          StoreMoved(*Cards, 1);
+     }},
+    {"change keeping the date",
+     [] {
+         SeekEntry(*Cards, 2);
+         ReadEntry(*Cards);
+         // The first and the last line lie in different pages of the record.
+         Cards->record.recipient = "Ge\x84ndert";
+         Cards->record.lines[0] = "Text von Ge\x84ndert";
+         Cards->record.lines[69] = "Die letzte Zeile ist auch neu";
+         StoreRecord(*Cards, false);
      }},
 };
 
@@ -211,6 +223,34 @@ TEST_F(CardFileCrashTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewIndex) {
         // At least the five steps of the index replacement were hit.
         EXPECT_GE(killed, 5);
     }
+}
+
+// Every state a power cut during a store, a change or a removal could leave
+// on the disk, unsynced writes lost or torn at page boundaries: the card
+// file holds the old cards or the new ones and check finds it sound. Then
+// the same for compacting a card file that the operations left with
+// records no card names.
+TEST_F(CardFileCrashTest, APowerCutAtAnyMomentLeavesTheOldOrTheNewCards) {
+    for (const Operation& op : kOperations) {
+        Restore();
+        auto run = [&] {
+            Cards = OpenCardFile("ZETT");
+            op.run();
+            EXPECT_EQ(LastIoResult, 0) << op.name;
+            CloseCardFile(Cards, true);
+        };
+        EXPECT_TRUE(OldOrNewCardsAfterAnyPowerCut(op.name, run));
+    }
+    Restore();
+    Cards = OpenCardFile("ZETT");
+    for (const Operation& op : kOperations) op.run();
+    CloseCardFile(Cards, true);
+    auto compact = [] {
+        CompactResult r = CompactCardFile(ProgramDir);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_GT(r.dropped, 0);
+    };
+    EXPECT_TRUE(OldOrNewCardsAfterAnyPowerCut("compaction", compact));
 }
 
 TEST_F(CardFileCrashTest, AFailingStepIsReportedAndLeavesTheOldIndex) {
