@@ -457,6 +457,24 @@ TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpenAndSaysWhy) {
     }
 }
 
+// A letter stored whose folder cannot be forced to the disk afterwards:
+// the box says so, and the form closes, for the letter is in the card file
+// (storing it again would store it twice).
+TEST_F(LetterFormTest, AStoredLetterNotForcedToTheDiskIsReportedAndNotStoredTwice) {
+    platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "sync folder") == 0 ? EIO : 0; });
+    ClearRecord(*Cards);
+    Keys({KeyWord::Enter});
+    Type("Empf");
+    Keys({KeyWord::F10});
+    std::string errorRow;
+    Look([&] { errorRow = screenRow(23); });
+    Keys({KeyWord::Space});
+    RunNew();
+    platform::setDurableStepHook(nullptr);
+    EXPECT_NE(errorRow.find("Unbekannter Fehler: 101"), std::string::npos) << errorRow;
+    EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
+}
+
 // A date change that fails to store (full disk before the card is written,
 // or the index cannot be replaced) leaves the index as it was; saving again,
 // or setting the date back and saving in place, leaves every other card
