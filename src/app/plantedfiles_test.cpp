@@ -34,7 +34,7 @@ HandCard Card(const std::string& recipient, int32_t date) {
 struct Writer {
     const char* what;
     const char* tempName;
-    bool withConfig;        // ZETT.CFG is there before
+    bool withConfig;             // ZETT.CFG is there before
     int newRecords, newEntries;  // what ZETT.KE3 and ZETT.KI3 gain
     uint8_t topLines;            // in ZETT.CFG afterwards
     std::function<int()> run;    // in the child: 0 when it did its work
@@ -90,8 +90,10 @@ struct Plant {
 };
 
 const Plant kPlants[] = {
-    {"a link to ZETT.KE3", [](const std::string& ke3, const std::string& at) { return symlink(ke3.c_str(), at.c_str()); }},
-    {"a hard link of ZETT.KE3", [](const std::string& ke3, const std::string& at) { return link(ke3.c_str(), at.c_str()); }},
+    {"a link to ZETT.KE3",
+     [](const std::string& ke3, const std::string& at) { return symlink(ke3.c_str(), at.c_str()); }},
+    {"a hard link of ZETT.KE3",
+     [](const std::string& ke3, const std::string& at) { return link(ke3.c_str(), at.c_str()); }},
     {"a FIFO", [](const std::string&, const std::string& at) { return mkfifo(at.c_str(), 0600); }},
 };
 

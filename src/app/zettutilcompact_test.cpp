@@ -34,7 +34,9 @@ std::string Record(const std::string& recipient, int32_t date) {
     HandCard c;
     c.date = date;
     c.recipient = recipient;
-    c.lines = {"Text von " + recipient, "", "Gr\x81\xE1" "e"};
+    c.lines = {"Text von " + recipient, "",
+               "Gr\x81\xE1"
+               "e"};
     return HandRecord(c);
 }
 
@@ -56,13 +58,12 @@ TEST_F(ZettutilCompactTest, DropsTheRecordsNoCardNamesAndKeepsTheCards) {
         const char* out;
         std::string ke3After, ki3After;
     } cases[] = {
-        {"every record named", records.substr(0, 3 * 6113),
-         HandIndex({{0, kDay}, {1, kDay + 1}, {2, kDay + 2}}), "0 records dropped, ZETT.KE3 holds 3 records\n",
-         records.substr(0, 3 * 6113), HandIndex({{0, kDay}, {1, kDay + 1}, {2, kDay + 2}})},
+        {"every record named", records.substr(0, 3 * 6113), HandIndex({{0, kDay}, {1, kDay + 1}, {2, kDay + 2}}),
+         "0 records dropped, ZETT.KE3 holds 3 records\n", records.substr(0, 3 * 6113),
+         HandIndex({{0, kDay}, {1, kDay + 1}, {2, kDay + 2}})},
         // Records 4 and 5 are moved into the places of 1 and 2.
         {"removed and changed cards among them", records, HandIndex({{4, kDay}, {0, kDay + 1}, {5, kDay + 2}}),
-         "3 records dropped, ZETT.KE3 holds 3 records\n",
-         records.substr(0, 6113) + records.substr(4 * 6113, 2 * 6113),
+         "3 records dropped, ZETT.KE3 holds 3 records\n", records.substr(0, 6113) + records.substr(4 * 6113, 2 * 6113),
          HandIndex({{1, kDay}, {0, kDay + 1}, {2, kDay + 2}})},
         {"only the last records unnamed", records, HandIndex({{1, kDay}, {0, kDay + 1}}),
          "4 records dropped, ZETT.KE3 holds 2 records\n", records.substr(0, 2 * 6113),
@@ -116,8 +117,7 @@ TEST_F(ZettutilCompactTest, RefusedWhereItCouldLoseACard) {
         {"ZETT.KI3 is missing", false, false, "", 1, "ZETT.KI3 is missing"},
         {"an entry past the data", false, true, HandIndex({{0, kDay}, {7, kDay + 1}}), 1,
          "card 2 names record 7, which ZETT.KE3 does not hold"},
-        {"a negative record number", false, true, HandIndex({{-1, kDay}, {2, kDay + 1}}), 1,
-         "card 1 names record -1"},
+        {"a negative record number", false, true, HandIndex({{-1, kDay}, {2, kDay + 1}}), 1, "card 1 names record -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,9 +125,7 @@ TEST_F(ZettutilCompactTest, RefusedWhereItCouldLoseACard) {
         dir.write("ZETT.KE3", records);
         if (c.withIndex) dir.write("ZETT.KI3", c.ki3);
         platform::FolderLock zett;
-        if (c.locked) {
-            ASSERT_EQ(zett.acquire(dir.path()), platform::FolderLockState::Held);
-        }
+        if (c.locked) { ASSERT_EQ(zett.acquire(dir.path()), platform::FolderLockState::Held); }
         Outcome r = Util({"compact", dir.path()});
         zett.release();
         EXPECT_EQ(r.code, c.code);
@@ -136,9 +134,7 @@ TEST_F(ZettutilCompactTest, RefusedWhereItCouldLoseACard) {
         EXPECT_NE(r.err.find("nothing compacted"), std::string::npos) << r.err;
         EXPECT_TRUE(SameBytes(dir.read("ZETT.KE3"), records));
         EXPECT_EQ(dir.exists("ZETT.KI3"), c.withIndex);
-        if (c.withIndex) {
-            EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), c.ki3));
-        }
+        if (c.withIndex) { EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), c.ki3)); }
     }
 }
 

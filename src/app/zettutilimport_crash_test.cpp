@@ -155,9 +155,7 @@ TEST_F(CardImportCrashTest, AFailedStepIsReported) {
         platform::setDurableStepHook(nullptr);
         EXPECT_EQ(out.str(), "");
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-        if (c.cards == kOldCards) {
-            EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), index));
-        }
+        if (c.cards == kOldCards) { EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), index)); }
         EXPECT_FALSE(dir.exists("ZETT.KI$"));
         int count = 0;
         EXPECT_TRUE(CheckFindsNothing(count));

@@ -97,8 +97,7 @@ CompactResult CompactCardFile(const std::string& folder) {
     // names are cut away: a folder that cannot be forced stops here.
     if (renumbered) {
         std::string bytes(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(IndexEntry));
-        if ((result.error = platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", bytes)) != 0)
-            return result;
+        if ((result.error = platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", bytes)) != 0) return result;
     }
     if (reader.dataBytes() > kept * static_cast<int64_t>(kRecordSize)) result.error = CutData(folder, kept);
     return result;

@@ -30,7 +30,7 @@ struct CardFile {
     // that it could not be forced to the disk: storing it again would store
     // the card twice.
     bool changed = false;
-    std::string indexName;    // ZETT.KI3 and the file the new index is written to first
+    std::string indexName;  // ZETT.KI3 and the file the new index is written to first
     std::string newIndexName;
 };
 

@@ -178,7 +178,8 @@ TEST_F(StoredCards, AChangedTextIsAppendedAndItsEntryStaysInPlace) {
 // cannot, every operation says so and nothing is written.
 TEST_F(StoredCards, AnIndexThatCannotBeOpenedAgainIsOpenedAtItsNextUse) {
     static int failures = 0;
-    platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "reopen") == 0 && failures-- > 0 ? EIO : 0; });
+    platform::setDurableStepHook(
+        [](const char* step) { return std::strcmp(step, "reopen") == 0 && failures-- > 0 ? EIO : 0; });
     failures = 1;
     StoreNew(Card("Neu", today));
     EXPECT_EQ(LastIoResult, 0);
@@ -208,7 +209,8 @@ TEST_F(StoredCards, AnIndexThatCannotBeOpenedAgainIsOpenedAtItsNextUse) {
 
     failures = 0;
     EXPECT_EQ(EntryCount(*Cards), 6);
-    EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2", "Karte 3", "Neu", "Noch einer"}));
+    EXPECT_EQ(Recipients(),
+              (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2", "Karte 3", "Neu", "Noch einer"}));
     platform::setDurableStepHook(nullptr);
 }
 

@@ -25,7 +25,9 @@ struct Plant {
 
 const Plant kPlants[] = {
     {"a link to another file",
-     [](const TempProgramDir& d, const std::string& at) { ASSERT_EQ(symlink(d.file("OTHER").c_str(), at.c_str()), 0); }},
+     [](const TempProgramDir& d, const std::string& at) {
+         ASSERT_EQ(symlink(d.file("OTHER").c_str(), at.c_str()), 0);
+     }},
     {"a hard link of another file",
      [](const TempProgramDir& d, const std::string& at) { ASSERT_EQ(link(d.file("OTHER").c_str(), at.c_str()), 0); }},
     {"a link to a file not yet there",

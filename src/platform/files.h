@@ -128,7 +128,7 @@ public:
     // so that no link is followed and no other name of an old file changes.
     // A printer port name opens the port, as rewrite does.
     void rewriteFresh();
-    void append();   // open for writing at the end
+    void append();  // open for writing at the end
     void close();
     bool isOpen() const { return fd_ >= 0 || port_ >= 0; }
 

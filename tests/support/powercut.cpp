@@ -207,7 +207,8 @@ private:
 
 }  // namespace
 
-PowerCutStates::PowerCutStates(std::string folder, Files files) : folder_(std::move(folder)), files_(std::move(files)) {}
+PowerCutStates::PowerCutStates(std::string folder, Files files)
+    : folder_(std::move(folder)), files_(std::move(files)) {}
 
 void PowerCutStates::start() {
     platform::setFileChangeObserver([this](const platform::FileChange& c) { changes_.push_back(c); });
@@ -283,10 +284,8 @@ std::vector<std::string> CardsOf(std::string& why) {
     const int32_t n = EntryCount(*cf);
     SeekEntry(*cf, 0);
     for (int32_t i = 0; i < n && why.empty(); ++i) {
-        if (ReadEntry(*cf))
-            cards.emplace_back(reinterpret_cast<const char*>(&cf->record), sizeof cf->record);
-        else
-            why = "card " + std::to_string(i + 1) + " cannot be read: " + std::to_string(LastIoResult);
+        if (ReadEntry(*cf)) cards.emplace_back(reinterpret_cast<const char*>(&cf->record), sizeof cf->record);
+        else why = "card " + std::to_string(i + 1) + " cannot be read: " + std::to_string(LastIoResult);
     }
     CloseCardFile(cf, true);
     return cards;
