@@ -141,6 +141,13 @@ private:
 // A window that shows every card up to 18, and 18 rows beyond.
 void LetterListScreen::build() {
     int32_t n = EntryCount(*Cards);
+    // An index that cannot be read is said so, not shown as an empty list
+    // (a card file that could not be opened has been reported at the
+    // start); after the box it is tried once more.
+    if (LastIoResult != 0 && Cards->opened) {
+        IoErrorBox();
+        n = EntryCount(*Cards);
+    }
     uint8_t y1 = 3, y2 = n <= 17 ? static_cast<uint8_t>(n + 4) : 22;
     if (y2 < 15) {
         y1 += 3;
@@ -206,6 +213,7 @@ void LetterListScreen::remove() {
     if (!YesKeys.has(answer)) return;
     SeekEntry(*Cards, selectedPosition());
     RemoveEntry(*Cards);
+    if (LastIoResult != 0) IoErrorBox();
     // The last card went: the bar moves up onto the new last one.
     if (selectedRow() + list_->top > EntryCount(*Cards) && list_->top == 0 && selectedRow() > 1) --selectedRow();
     tearDown();

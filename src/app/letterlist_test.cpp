@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cardfile/cardfile.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/keywords.h"
 #include "platform/headless.h"
@@ -216,11 +218,14 @@ TEST_F(LetterListTest, EveryOpeningKeyOpensTheSelectedCardInPlace) {
         Check([&] { bar = BarRow(); });
         Keys({KeyWord::F10});
         RunList();
+        // The changed card is appended; its entry, in the same place, names it.
         std::string ke3 = dir->read("ZETT.KE3");
-        EXPECT_EQ(ke3.size(), 5 * 6113u) << c.what;
-        EXPECT_EQ(RecipientOfRecord(ke3, 2), "Q" + Recipient(3)) << c.what;
-        EXPECT_EQ(RecipientOfRecord(ke3, 1), Recipient(2)) << c.what;
-        EXPECT_EQ(dir->read("ZETT.KI3"), index) << c.what;
+        EXPECT_EQ(ke3.size(), 6 * 6113u) << c.what;
+        EXPECT_EQ(RecipientOfRecord(ke3, 5), "Q" + Recipient(3)) << c.what;
+        EXPECT_EQ(RecipientOfRecord(ke3, 2), Recipient(3)) << c.what;
+        std::string changed = index;
+        changed[16] = 5;
+        EXPECT_EQ(dir->read("ZETT.KI3"), changed) << c.what;
         EXPECT_EQ(bar, 9) << c.what << ": the list stays on the card";
     }
 }
@@ -496,6 +501,91 @@ TEST_F(LetterListTest, DamagedCardFilesAreShownAndNotWritten) {
         EXPECT_TRUE(SameBytes(dir->read("ZETT.KE3"), c.ke3)) << c.what;
         EXPECT_TRUE(SameBytes(dir->read("ZETT.KI3"), c.ki3)) << c.what;
     }
+}
+
+namespace {
+
+// The step that fails, with EIO, while armed; "swap index" instead puts a
+// folder in place of ZETT.KI3 right after the new index is in place, so
+// that it cannot be opened again.
+std::string failing;
+std::string indexPath;
+int FailOrSwap(const char* step) {
+    if (failing == "swap index" && std::string(step) == "sync folder") {
+        std::rename(indexPath.c_str(), (indexPath + ".weg").c_str());
+        std::filesystem::create_directory(indexPath);
+        failing.clear();
+        return 0;
+    }
+    return failing == step ? EIO : 0;
+}
+void PutIndexBack() {
+    std::filesystem::remove(indexPath);
+    std::rename((indexPath + ".weg").c_str(), indexPath.c_str());
+}
+
+}  // namespace
+
+// A removal whose index cannot be written is reported as any failed write
+// is; one that is made but cannot be forced to the disk too. Either way the
+// list then shows the cards the index holds.
+TEST_F(LetterListTest, AFailedRemovalIsReported) {
+    struct Case {
+        const char* what;
+        const char* step;
+        int cardsAfter;
+    } cases[] = {
+        {"the new index cannot be renamed into place", "rename", 5},
+        {"the folder cannot be forced to the disk", "sync folder", 4},
+    };
+    platform::setDurableStepHook(FailOrSwap);
+    for (const Case& c : cases) {
+        WriteCards(NumberedCards(5));
+        Keys({KeyWord::Down, KeyWord::F3});
+        Check([&] { failing = c.step; });
+        Keys({'J'});
+        std::string box;
+        std::pair<int, int> frame;
+        Check([&] {
+            failing.clear();
+            box = screenText(3, 23, 70);
+        });
+        Keys({KeyWord::Space});
+        Check([&] { frame = FrameRows(); });
+        Keys({KeyWord::F10});
+        RunList();
+        EXPECT_EQ(box.substr(0, IoErrorText(101).size()), IoErrorText(101)) << c.what;
+        EXPECT_EQ(frame, std::make_pair(6, 7 + c.cardsAfter)) << c.what;
+        EXPECT_EQ(dir->read("ZETT.KI3").size(), 8u * c.cardsAfter) << c.what;
+    }
+}
+
+// A letter stored whose new index cannot be opened again: the form closes
+// as for any stored letter, and the list says that it cannot read the card
+// file instead of showing it empty; once the index can be opened, the list
+// shows every card, the new one too.
+TEST_F(LetterListTest, AStoredLetterWhoseIndexCannotBeOpenedAgainIsStored) {
+    platform::setDurableStepHook(FailOrSwap);
+    indexPath = dir->file("ZETT.KI3");
+    WriteCards(NumberedCards(5));
+    Keys({KeyWord::F2, KeyWord::Down});
+    Type("Neu");
+    Check([&] { failing = "swap index"; });
+    Keys({KeyWord::F10});
+    std::string box;
+    Check([&] {
+        box = screenText(3, 23, 70);
+        PutIndexBack();
+    });
+    Keys({KeyWord::Space});
+    std::pair<int, int> frame;
+    Check([&] { frame = FrameRows(); });
+    Keys({KeyWord::F10});
+    RunList();
+    EXPECT_EQ(box.substr(0, IoErrorText(5).size()), IoErrorText(5));
+    EXPECT_EQ(frame, std::make_pair(6, 13)) << "six cards";
+    EXPECT_EQ(dir->read("ZETT.KI3").size(), 48u);
+    EXPECT_EQ(RecipientOfRecord(dir->read("ZETT.KE3"), 5), "Neu");
 }
 
 TEST_F(LetterListTest, ACardFileThatCannotBeOpenedIsReportedOnce) {

@@ -7,11 +7,13 @@
 #include "app/zettutilimport.h"
 #include "app/zettutilrender.h"
 #include "cardfile/cardcheck.h"
+#include "cardfile/cardcompact.h"
 #include "cardfile/cardexport.h"
 #include "app/commandline.h"
 #include "app/version.h"
 #include "cardfile/cardreader.h"
 #include "platform/drives.h"
+#include "platform/folderlock.h"
 #include "platform/programfile.h"
 #include "runtime/ioerrortext.h"
 #include "runtime/programdir.h"
@@ -25,7 +27,8 @@ const char* const kHelp =
     "Reads the card file (ZETT.KE3 and its index ZETT.KI3) of a Zettelfix program\n"
     "folder. DIR is the program folder; without it, the one zett uses: the folder\n"
     "named by ZETT_DIR, else zettutil's own folder when a ZETT.MSG is there, else\n"
-    "$XDG_DATA_HOME/zett/ (~/.local/share/zett/). Only import writes into it.\n"
+    "$XDG_DATA_HOME/zett/ (~/.local/share/zett/). Only import and compact write\n"
+    "into it.\n"
     "All output is UTF-8, except the bytes of print and fax.\n"
     "\n"
     "Commands:\n"
@@ -36,6 +39,11 @@ const char* const kHelp =
     "  export [DIR] --format json|csv   every card with all its fields and text lines\n"
     "  import [DIR] --format json FILE  adds the cards of FILE (- for standard input),\n"
     "                                   JSON as export writes it, all or none; refused\n"
+    "                                   while zett runs on the folder\n"
+    "  compact [DIR]                    drops the records of ZETT.KE3 that no card\n"
+    "                                   names (removed cards, earlier versions of\n"
+    "                                   changed ones); the cards stay as they are,\n"
+    "                                   even when the command is killed; refused\n"
     "                                   while zett runs on the folder\n"
     "  print [DIR] N [--logo FILE [--scale P]]\n"
     "                                   the exact bytes the printer gets for letter N\n"
@@ -73,8 +81,9 @@ const char* const kHelp =
     "printer, e.g. zettutil print 3 > /dev/usb/lp0, or render them for any printer:\n"
     "zettutil print 3 | zettutil render | lp\n"
     "\n"
-    "Exit codes: 0 done, 1 check found problems or import found faulty cards,\n"
-    "2 usage error, unreadable folder, or the card file in use.\n";
+    "Exit codes: 0 done, 1 check found problems, import found faulty cards or\n"
+    "compact a damaged card file, 2 usage error, unreadable folder, a card file\n"
+    "that cannot be written, or the card file in use.\n";
 
 struct Command {
     std::string name, folder;
@@ -123,7 +132,8 @@ std::string ParseLetterWords(Command& cmd) {
 std::string Parse(const std::vector<std::string>& args, Command& cmd) {
     if (args.empty()) return "no command given";
     cmd.name = args[0];
-    if (cmd.name != "list" && cmd.name != "check" && cmd.name != "export" && !IsLetterOutput(cmd.name))
+    if (cmd.name != "list" && cmd.name != "check" && cmd.name != "export" && cmd.name != "compact" &&
+        !IsLetterOutput(cmd.name))
         return "unknown command '" + cmd.name + "'";
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -183,6 +193,28 @@ std::string FolderPath(const Command& cmd, std::string& problem) {
     return f;
 }
 
+// zettutil compact: under the folder's lock, as import.
+int Compact(const std::string& folder, std::ostream& out, std::ostream& err) {
+    platform::FolderLock lock;
+    if (lock.acquire(folder) == platform::FolderLockState::Busy) {
+        err << "zettutil: the card file in " << folder << " is in use by zett; nothing compacted\n";
+        return 2;
+    }
+    CompactResult r = CompactCardFile(folder);
+    if (r.damaged) {
+        err << "zettutil: " << r.problem << " (see zettutil check); nothing compacted\n";
+        return 1;
+    }
+    if (r.error) {
+        err << "zettutil: the card file in " << folder << " cannot be compacted (" << IoErrorTextEnglish(r.error)
+            << "); its cards are unchanged\n";
+        return 2;
+    }
+    out << r.dropped << (r.dropped == 1 ? " record" : " records") << " dropped, ZETT.KE3 holds " << r.kept
+        << (r.kept == 1 ? " record\n" : " records\n");
+    return 0;
+}
+
 }  // namespace
 
 int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int rawOut) {
@@ -218,6 +250,7 @@ int RunZettUtil(const std::vector<std::string>& args, std::ostream& out, std::os
         cmd.output.shareFolder = ShareFolderOf(platform::executablePath());
         return WriteLetterOutput(cmd.output, rawOut, err);
     }
+    if (cmd.name == "compact") return Compact(folder, out, err);
     CardReader reader;
     if (uint16_t r = reader.open(folder)) {
         err << "zettutil: the card file in " << folder << " cannot be read (" << IoErrorTextEnglish(r) << ")\n";

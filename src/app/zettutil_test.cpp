@@ -307,7 +307,7 @@ TEST_F(ZettutilTest, HelpExplainsTheCommands) {
         Outcome r = Zettutil(args);
         EXPECT_EQ(r.code, 0);
         for (const char* word : {"list", "check", "export", "--format json|csv", "DIR", "print [DIR] N", "--logo FILE",
-                                 "--scale P", "fax [DIR] N"})
+                                 "--scale P", "fax [DIR] N", "compact [DIR]"})
             EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
 }

@@ -100,9 +100,14 @@ int RunImportCommand(const std::vector<std::string>& args, std::istream& in, std
         err << "zettutil: the card file in " << folder << " is in use by zett; nothing imported\n";
         return 2;
     }
-    if (uint16_t r = ImportCards(folder, parsed.cards)) {
-        err << "zettutil: the cards cannot be stored in " << folder << " (" << IoErrorTextEnglish(r)
-            << "); nothing imported\n";
+    bool added = false;
+    if (uint16_t r = ImportCards(folder, parsed.cards, &added)) {
+        if (added)
+            err << "zettutil: the cards are added to " << folder << ", but the folder cannot be forced to the disk ("
+                << IoErrorTextEnglish(r) << "): a power cut may still take them back\n";
+        else
+            err << "zettutil: the cards cannot be stored in " << folder << " (" << IoErrorTextEnglish(r)
+                << "); nothing imported\n";
         return 2;
     }
     std::size_t n = parsed.cards.size();

@@ -17,6 +17,7 @@
 #include "app/zettutil.h"
 #include "app/zettutilimport.h"
 #include "platform/atomicfile.h"
+#include "powercut.h"
 #include "testcards.h"
 #include "testenv.h"
 #include "util/dates.h"
@@ -108,21 +109,57 @@ TEST_F(CardImportCrashTest, KilledAtRandomMomentsLeavesAllOrNone) {
     EXPECT_GT(old, 0);
 }
 
+// Every state a power cut during an import could leave on the disk: the
+// card file holds the old cards or all of them, and check finds it sound.
+TEST_F(CardImportCrashTest, APowerCutAtAnyMomentLeavesAllOrNone) {
+    dir.write("three.json",
+              R"([{"date": " 2.01.1994", "kind": 1, "recipient": "Eins", "lines": ["a", "b"]},
+                  {"date": " 1.01.1994", "kind": 2, "recipient": "Zwei"},
+                  {"date": "31.12.1999", "kind": 6, "recipient": "Drei", "city": "K\u00f6ln"}])");
+    auto import = [&] {
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunImportCommand({dir.path(), "--format", "json", dir.file("three.json")}, in, out, err), 0)
+            << err.str();
+    };
+    EXPECT_TRUE(OldOrNewCardsAfterAnyPowerCut("import of three cards", import));
+}
+
 std::string failingStep;
 
-TEST_F(CardImportCrashTest, AFailedStepImportsNothing) {
-    for (const char* step : {"append", "create", "write", "sync", "rename"}) {
-        SCOPED_TRACE(step);
+// Every durable step made to fail: before the new index is in place nothing
+// is imported; after it (the folder cannot be forced to the disk) the cards
+// are there, and the command says so and fails, for a power cut could
+// still take them back.
+TEST_F(CardImportCrashTest, AFailedStepIsReported) {
+    struct Case {
+        const char* step;
+        int cards;
+        const char* message;
+    } cases[] = {
+        {"append", kOldCards, "nothing imported"},
+        {"create", kOldCards, "nothing imported"},
+        {"write", kOldCards, "nothing imported"},
+        {"sync", kOldCards, "nothing imported"},
+        {"rename", kOldCards, "nothing imported"},
+        {"sync folder", kOldCards + kNewCards, "cannot be forced to the disk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
         Restore();
-        failingStep = step;
-        platform::setDurableStepHook([](const char* s) { return failingStep == s ? ENOSPC : 0; });
-        EXPECT_EQ(RunImport(), 2);
+        failingStep = c.step;
+        platform::setDurableStepHook([](const char* s) { return failingStep == s ? EIO : 0; });
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunImportCommand({dir.path(), "--format", "json", dir.file("cards.json")}, in, out, err), 2);
         platform::setDurableStepHook(nullptr);
-        EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), index));
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        if (c.cards == kOldCards) { EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), index)); }
         EXPECT_FALSE(dir.exists("ZETT.KI$"));
         int count = 0;
         EXPECT_TRUE(CheckFindsNothing(count));
-        EXPECT_EQ(count, kOldCards);
+        EXPECT_EQ(count, c.cards);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cardfile/cardfile.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "runtime/programdir.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
+#include "platform/durableappend.h"
 
 CardFile* Cards = nullptr;
 
@@ -33,16 +35,42 @@ uint16_t ReadAllEntries(CardFile& cf, std::vector<IndexEntry>& entries) {
     return 0;
 }
 
-// Puts a new index in place of the old one and reopens it at the position.
-uint16_t ReplaceIndex(CardFile& cf, const std::vector<IndexEntry>& entries, int64_t position) {
-    std::string bytes(reinterpret_cast<const char*>(entries.data()), entries.size() * kEntrySize);
-    if (uint16_t r = platform::replaceFile(cf.indexName, cf.newIndexName, bytes)) return r;
-    // The open index still refers to the replaced file.
-    cf.index.close();
-    Result();
+// Opens the index again at the position after a replacement; 0 or the
+// error, with the index left closed.
+uint16_t ReopenIndex(CardFile& cf, int64_t position) {
+    if (int e = platform::durableStep("reopen")) return platform::dosErrorFromErrno(e, false);
     cf.index.reset(kEntrySize);
     cf.index.seek(position);
-    return Result();
+    uint16_t r = Result();
+    if (r != 0 && cf.index.isOpen()) {
+        cf.index.close();
+        Result();
+    }
+    return r;
+}
+
+// An index whose reopening after a replacement failed is opened again at
+// its next use; 0 or the error.
+uint16_t IndexReady(CardFile& cf) {
+    if (cf.index.isOpen() || !cf.opened || !cf.data.isOpen()) return 0;
+    return ReopenIndex(cf, 0);
+}
+
+// Puts a new index in place of the old one and reopens it at the position.
+// Once the new index is in place the change is made (cf.changed), whatever
+// fails after it: a folder that cannot be forced to the disk is reported;
+// an index that cannot be opened again is tried again at its next use.
+uint16_t ReplaceIndex(CardFile& cf, const std::vector<IndexEntry>& entries, int64_t position) {
+    std::string bytes(reinterpret_cast<const char*>(entries.data()), entries.size() * kEntrySize);
+    bool replaced = false;
+    uint16_t r = platform::replaceFile(cf.indexName, cf.newIndexName, bytes, &replaced);
+    if (!replaced) return r;
+    cf.changed = true;
+    // The open index still refers to the replaced file.
+    if (cf.index.isOpen()) cf.index.close();
+    Result();
+    ReopenIndex(cf, position);
+    return r;
 }
 
 // Builds the index of an existing data file whose index is missing.
@@ -69,11 +97,29 @@ void CutDamagedLengths(LetterRecord& r) {
     });
 }
 
-bool SameEntry(const IndexEntry& a, const IndexEntry& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Appends the record buffer to the data file and forces it to the disk;
+// returns its record number, or -1 with LastIoResult set. The data file
+// reaches its new length in one step, so a crash leaves whole records only;
+// a record appended before the index names it stays behind unreferenced,
+// like a removed card.
+int64_t AppendRecord(CardFile& cf) {
+    if (!cf.data.isOpen()) {
+        LastIoResult = 103;
+        return -1;
+    }
+    std::string_view bytes(reinterpret_cast<const char*>(&cf.record), sizeof cf.record);
+    int64_t n = 0;
+    LastIoResult = platform::appendRecordsDurably(cf.data.name(), kRecordSize, bytes, n);
+    if (LastIoResult == 0 && n > INT32_MAX) LastIoResult = platform::kWriteError;  // record numbers are 32-bit
+    return LastIoResult == 0 ? n : -1;
+}
 
+// A changed card that keeps its date: the record buffer is appended as a
+// new record, then the index is replaced once, with the entry that
+// ReadEntry read (one place before the position) naming the new record.
+// The old record is never written over, so that after a crash at any
+// moment the card is the old or the new one.
 void StoreInPlace(CardFile& cf) {
-    // The entry that ReadEntry read lies one place before the position. It
-    // is written back only if it differs from the one on disk.
     int64_t position = cf.index.filePos();
     if (uint16_t r = Result()) {
         LastIoResult = r;
@@ -90,47 +136,24 @@ void StoreInPlace(CardFile& cf) {
         LastIoResult = 100;
         return;
     }
-    if (!SameEntry(entries[position - 1], cf.entry)) {
-        entries[position - 1] = cf.entry;
-        if (uint16_t r = ReplaceIndex(cf, entries, position)) {
-            LastIoResult = r;
-            return;
-        }
-    }
-    // Only an existing record is overwritten; the data file does not grow here.
-    int32_t n = cf.entry.recordNumber.get();
+    // Only a card that was read is stored in its place: the entry must name
+    // a record of the data file.
+    int32_t old = cf.entry.recordNumber.get();
     int64_t records = cf.data.fileSize();
     if (uint16_t r = Result()) {
         LastIoResult = r;
         return;
     }
-    if (n < 0 || n >= records) {
+    if (old < 0 || old >= records) {
         LastIoResult = 100;
         return;
     }
-    cf.data.seek(n);
-    cf.data.write(&cf.record);
-    cf.data.flush();
-    LastIoResult = Result();
-}
-
-// Appends the record buffer to the data file and forces it to the disk;
-// returns its record number, or -1 with LastIoResult set.
-int64_t AppendRecord(CardFile& cf) {
-    // The record goes to the disk first; a crash before the index is
-    // replaced leaves it behind without an entry, like a removed card.
-    if (int e = platform::durableStep("append")) {
-        LastIoResult = platform::dosErrorFromErrno(e, true);
-        return -1;
-    }
-    int64_t n = cf.data.fileSize();
-    cf.data.seek(n);
-    cf.data.write(&cf.record);
-    cf.data.flush();
-    LastIoResult = Result();
-    if (LastIoResult != 0) return -1;
-    platform::durableStep("appended");
-    return n;
+    int64_t n = AppendRecord(cf);
+    if (n < 0) return;
+    IndexEntry stored = MakeEntry(static_cast<int32_t>(n), cf.entry.dateKey.get());
+    entries[static_cast<std::size_t>(position - 1)] = stored;
+    cf.entry = stored;
+    LastIoResult = ReplaceIndex(cf, entries, position);
 }
 
 // Stores the record buffer as a new card; with removePosition >= 0 the
@@ -207,12 +230,14 @@ void CloseCardFile(CardFile*& cards, bool freeObject) {
 }
 
 int32_t EntryCount(CardFile& cf) {
+    if ((LastIoResult = IndexReady(cf)) != 0) return 0;
     int64_t n = cf.index.fileSize();
     LastIoResult = Result();
     return static_cast<int32_t>(n);
 }
 
 void SeekEntry(CardFile& cf, int32_t n) {
+    if ((LastIoResult = IndexReady(cf)) != 0) return;
     cf.index.seek(n);
     LastIoResult = Result();
 }
@@ -222,6 +247,7 @@ namespace {
 // Reads the entry at the index position (the position advances by one);
 // its record number, or -1 with LastIoResult set.
 int32_t ReadIndexEntry(CardFile& cf) {
+    if ((LastIoResult = IndexReady(cf)) != 0) return -1;
     IndexEntry e;
     cf.index.read(&e);
     if ((LastIoResult = Result()) != 0) return -1;
@@ -257,11 +283,15 @@ bool ReadEntryHead(CardFile& cf, LetterRecord& head) {
 }
 
 void StoreRecord(CardFile& cf, bool asNew) {
+    cf.changed = false;
+    if ((LastIoResult = IndexReady(cf)) != 0) return;
     if (asNew) StoreAsNew(cf);
     else StoreInPlace(cf);
 }
 
 void StoreMoved(CardFile& cf, int32_t oldPosition) {
+    cf.changed = false;
+    if ((LastIoResult = IndexReady(cf)) != 0) return;
     if (oldPosition < 0) {
         LastIoResult = 100;
         return;
@@ -270,6 +300,8 @@ void StoreMoved(CardFile& cf, int32_t oldPosition) {
 }
 
 void RemoveEntry(CardFile& cf) {
+    cf.changed = false;
+    if ((LastIoResult = IndexReady(cf)) != 0) return;
     int64_t position = cf.index.filePos();
     if ((LastIoResult = Result()) != 0) return;
     std::vector<IndexEntry> entries;

@@ -3,11 +3,14 @@
 // position.
 //
 // Every operation stores its file result in LastIoResult (0 = success); none
-// shows a message. The index is never changed in place: a store or a
-// removal writes the whole new index beside it and renames it over
-// ZETT.KI3, so that after a crash at any moment the index is either the old
-// or the new one. A new data record is written and forced to the disk
-// before an index entry refers to it.
+// shows a message. Nothing on disk that an index entry names is ever written
+// over: a store appends its record to the data file and forces it to the
+// disk, then a store or a removal writes the whole new index beside the old
+// one and renames it over ZETT.KI3, so that after a crash at any moment
+// every card is either the old or the new one. The data file therefore
+// holds records that no entry names (removed cards, earlier versions of
+// changed ones). When the index cannot be opened again after a replacement,
+// the next operation tries again and reports its error if it fails.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,7 +25,12 @@ struct CardFile {
     platform::DosFile data;   // ZETT.KE3, records of 6113 bytes
     platform::DosFile index;  // ZETT.KI3, entries of 8 bytes; its position is the current one
     IndexEntry entry{};       // the entry last read or written
-    std::string indexName;    // ZETT.KI3 and the file the new index is written to first
+    // Set by StoreRecord, StoreMoved and RemoveEntry when the change was
+    // made (the new index is in place), also when LastIoResult then reports
+    // that it could not be forced to the disk: storing it again would store
+    // the card twice.
+    bool changed = false;
+    std::string indexName;  // ZETT.KI3 and the file the new index is written to first
     std::string newIndexName;
 };
 
@@ -55,8 +63,9 @@ bool ReadEntry(CardFile& cards);
 // cards at these fields (the search of the list).
 bool ReadEntryHead(CardFile& cards, LetterRecord& head);
 // As new: appends the record buffer to the data file and inserts its entry
-// behind all entries of the same date. In place: writes the buffer over the
-// record of the entry that ReadEntry read last.
+// behind all entries of the same date. In place: appends the buffer as a new
+// record and lets the entry that ReadEntry read last name it, in one
+// replacement of the index; the old record stays unreferenced.
 void StoreRecord(CardFile& cards, bool asNew);
 // A card whose date changed: appends the record buffer as a new data
 // record and then, in one replacement of the index, removes the entry at

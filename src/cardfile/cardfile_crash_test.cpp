@@ -17,7 +17,9 @@
 #include <set>
 #include <thread>
 
+#include "cardfile/cardcompact.h"
 #include "cardfile/cardfile.h"
+#include "powercut.h"
 #include "testcards.h"
 #include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
@@ -76,6 +78,16 @@ const Operation kOperations[] = {
          ReadEntry(*Cards);
          Cards->record.date.set(kToday + 9);
          StoreMoved(*Cards, 1);
+     }},
+    {"change keeping the date",
+     [] {
+         SeekEntry(*Cards, 2);
+         ReadEntry(*Cards);
+         // The first and the last line lie in different pages of the record.
+         Cards->record.recipient = "Ge\x84ndert";
+         Cards->record.lines[0] = "Text von Ge\x84ndert";
+         Cards->record.lines[69] = "Die letzte Zeile ist auch neu";
+         StoreRecord(*Cards, false);
      }},
 };
 
@@ -213,6 +225,34 @@ TEST_F(CardFileCrashTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewIndex) {
     }
 }
 
+// Every state a power cut during a store, a change or a removal could leave
+// on the disk, unsynced writes lost or torn at page boundaries: the card
+// file holds the old cards or the new ones and check finds it sound. Then
+// the same for compacting a card file that the operations left with
+// records no card names.
+TEST_F(CardFileCrashTest, APowerCutAtAnyMomentLeavesTheOldOrTheNewCards) {
+    for (const Operation& op : kOperations) {
+        Restore();
+        auto run = [&] {
+            Cards = OpenCardFile("ZETT");
+            op.run();
+            EXPECT_EQ(LastIoResult, 0) << op.name;
+            CloseCardFile(Cards, true);
+        };
+        EXPECT_TRUE(OldOrNewCardsAfterAnyPowerCut(op.name, run));
+    }
+    Restore();
+    Cards = OpenCardFile("ZETT");
+    for (const Operation& op : kOperations) op.run();
+    CloseCardFile(Cards, true);
+    auto compact = [] {
+        CompactResult r = CompactCardFile(ProgramDir);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_GT(r.dropped, 0);
+    };
+    EXPECT_TRUE(OldOrNewCardsAfterAnyPowerCut("compaction", compact));
+}
+
 TEST_F(CardFileCrashTest, AFailingStepIsReportedAndLeavesTheOldIndex) {
     for (const Operation& op : kOperations) {
         SCOPED_TRACE(op.name);
@@ -232,11 +272,17 @@ TEST_F(CardFileCrashTest, AFailingStepIsReportedAndLeavesTheOldIndex) {
             if (stepHit.empty()) break;  // the operation has fewer steps
             SCOPED_TRACE(stepHit);
             const std::string index = dir.read("ZETT.KI3");
-            if (stepHit == "appended" || stepHit == "sync folder") {
-                // Points after the data or the index are in place: nothing left to fail.
+            if (stepHit == "appended") {
+                // A point after the data is in place: nothing left to fail.
                 EXPECT_TRUE(states.count(index));
+            } else if (stepHit == "sync folder" || stepHit == "reopen") {
+                // After the new index is in place the change is made: a folder
+                // that cannot be forced to the disk is reported, an index that
+                // cannot be opened again is opened at its next use.
+                EXPECT_TRUE(SameBytes(index, finalIndex));
+                EXPECT_EQ(result, stepHit == "reopen" ? 0 : platform::kDiskFull);
             } else {
-                EXPECT_EQ(result, 101);
+                EXPECT_EQ(result, platform::kDiskFull);
                 EXPECT_TRUE(SameBytes(index, initialIndex));
             }
             EXPECT_FALSE(dir.exists("ZETT.KI$"));
@@ -260,7 +306,7 @@ TEST_F(CardFileCrashTest, AFullDiskFailsTheStoreAndKeepsEveryCard) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 101);
+    EXPECT_EQ(WEXITSTATUS(status), platform::kDiskFull);
     EXPECT_TRUE(SameBytes(dir.read("ZETT.KE3"), initialData));  // no partial record left
     EXPECT_TRUE(SameBytes(dir.read("ZETT.KI3"), initialIndex));
     EXPECT_TRUE(AllCardsReadable());

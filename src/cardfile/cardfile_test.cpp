@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "testcards.h"
 #include "runtime/lastioresult.h"
 #include "util/dates.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "testenv.h"
 
@@ -143,21 +145,73 @@ protected:
     std::vector<HandCard> cards;
 };
 
-TEST_F(StoredCards, AChangedTextIsRewrittenInPlace) {
+// A changed text is never written over the old record: the card is
+// appended and its entry, in its place, names the new record.
+TEST_F(StoredCards, AChangedTextIsAppendedAndItsEntryStaysInPlace) {
+    const std::string before = Records();
     SeekEntry(*Cards, 2);
     ASSERT_TRUE(ReadEntry(*Cards));
     EXPECT_EQ(Cards->record.recipient.str(), "Karte 2");
     cards[2].lines = {"Ganz neuer und l\x84ngerer Text der Karte,", "zweite Zeile", "dritte und letzte Zeile"};
     cards[2].recipient = "Karte 2 ge\x84ndert";
     Fill(Cards->record, cards[2]);
-    const std::string indexBefore = KI3();
     StoreRecord(*Cards, false);
     EXPECT_EQ(LastIoResult, 0);
-    EXPECT_SAME(KE3(), Records());
-    EXPECT_SAME(KI3(), indexBefore);
+    EXPECT_SAME(KE3(), before + HandRecord(cards[2]));
+    EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {4, today - 4}, {3, today - 1}}));
+    EXPECT_FALSE(dir.exists("ZETT.KI$"));
     // The position is where ReadEntry left it.
     ASSERT_TRUE(ReadEntry(*Cards));
     EXPECT_EQ(Cards->record.recipient.str(), "Karte 3");
+    // Changed again: once more appended.
+    SeekEntry(*Cards, 2);
+    ASSERT_TRUE(ReadEntry(*Cards));
+    Cards->record.recipient = "Karte 2 zweimal";
+    StoreRecord(*Cards, false);
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {5, today - 4}, {3, today - 1}}));
+    EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2 zweimal", "Karte 3"}));
+}
+
+// The new index in place but not opened again: the store is made and
+// reported as made; the next operation opens the index, and while it
+// cannot, every operation says so and nothing is written.
+TEST_F(StoredCards, AnIndexThatCannotBeOpenedAgainIsOpenedAtItsNextUse) {
+    static int failures = 0;
+    platform::setDurableStepHook(
+        [](const char* step) { return std::strcmp(step, "reopen") == 0 && failures-- > 0 ? EIO : 0; });
+    failures = 1;
+    StoreNew(Card("Neu", today));
+    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_TRUE(Cards->changed);
+    EXPECT_EQ(EntryCount(*Cards), 5);
+    EXPECT_EQ(LastIoResult, 0);
+
+    failures = 1000;
+    StoreNew(Card("Noch einer", today));
+    EXPECT_EQ(LastIoResult, 0);
+    const std::string data = KE3(), index = KI3();
+    EXPECT_EQ(EntryCount(*Cards), 0);
+    EXPECT_EQ(LastIoResult, 100);
+    SeekEntry(*Cards, 0);
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_FALSE(ReadEntry(*Cards));
+    ClearRecord(*Cards);
+    Fill(Cards->record, Card("Verloren", today));
+    StoreRecord(*Cards, true);
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_FALSE(Cards->changed);
+    SeekEntry(*Cards, 0);
+    RemoveEntry(*Cards);
+    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_SAME(KE3(), data);
+    EXPECT_SAME(KI3(), index);
+
+    failures = 0;
+    EXPECT_EQ(EntryCount(*Cards), 6);
+    EXPECT_EQ(Recipients(),
+              (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2", "Karte 3", "Neu", "Noch einer"}));
+    platform::setDurableStepHook(nullptr);
 }
 
 TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {

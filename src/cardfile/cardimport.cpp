@@ -197,7 +197,8 @@ ImportedCards ParseCardImport(std::string_view json) {
     return result;
 }
 
-uint16_t ImportCards(const std::string& folder, const std::vector<LetterRecord>& cards) {
+uint16_t ImportCards(const std::string& folder, const std::vector<LetterRecord>& cards, bool* inPlace) {
+    if (inPlace) *inPlace = false;
     if (cards.empty()) return 0;
     CardReader reader;
     if (uint16_t r = reader.open(folder)) return r;
@@ -214,5 +215,5 @@ uint16_t ImportCards(const std::string& folder, const std::vector<LetterRecord>&
         added.push_back(MakeEntry(static_cast<int32_t>(first + static_cast<int64_t>(i)), cards[i].date.get()));
     entries = IndexWith(std::move(entries), added);
     std::string index(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(IndexEntry));
-    return platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", index);
+    return platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", index, inPlace);
 }

@@ -28,4 +28,7 @@ ImportedCards ParseCardImport(std::string_view json);
 // records are appended and forced to the disk, then the index is replaced
 // once, so that however the process ends the card file holds all of them
 // or none. The caller holds the folder's lock. Returns 0 or the DOS code.
-uint16_t ImportCards(const std::string& folder, const std::vector<LetterRecord>& cards);
+// *added (when given) is set once the new index is in place: the cards are
+// then in the card file, also when the result reports that the folder could
+// not be forced to the disk (a power cut might still take them back).
+uint16_t ImportCards(const std::string& folder, const std::vector<LetterRecord>& cards, bool* added = nullptr);

@@ -56,7 +56,8 @@ constexpr uint16_t kReadPastEnd = 100;
 std::string ReasonText(uint16_t code) {
     switch (code) {
     case 100: return "Lesefehler!";
-    case 101: return "Schreibfehler, der Datentr\x84ger ist voll!";
+    case platform::kDiskFull: return "Schreibfehler, der Datentr\x84ger ist voll!";
+    case platform::kWriteError: return "Schreibfehler!";
     default: return IoErrorText(code);
     }
 }
@@ -127,9 +128,13 @@ void InitConfigModule() {
 void WriteDefaultConfiguration() {
     // Written beside and renamed over ZETT.CFG: a write that fails (a full
     // disk) leaves no empty or partial file behind.
+    // A folder that cannot be forced to the disk afterwards does not count:
+    // defaults lost in a power cut are made again at the next start.
     const ConfigRecordLayout r = DefaultConfigRecord();
     const std::string_view bytes(reinterpret_cast<const char*>(&r), sizeof r);
-    LastIoResult = platform::replaceFile(ConfigPath(), ConfigPath() + ".NEU", bytes);
+    bool replaced = false;
+    LastIoResult = platform::replaceFile(ConfigPath(), ConfigPath() + ".NEU", bytes, &replaced);
+    if (replaced) LastIoResult = 0;
 }
 
 void LoadConfiguration() {
@@ -173,15 +178,17 @@ void LoadConfiguration() {
 }
 
 void SaveConfiguration() {
+    // Only an existing ZETT.CFG is written (one that has disappeared is an
+    // error); it is replaced whole through a synced temporary file, so that
+    // after a crash at any moment it holds the old or the new settings.
     platform::DosFile f(ConfigPath());
     f.reset(kConfigRecordSize);
     LastIoResult = platform::ioResult();
     if (LastIoResult == 0) {
-        f.write(&ConfigRecord);
-        LastIoResult = platform::ioResult();
         f.close();
-        uint16_t closeResult = platform::ioResult();
-        if (LastIoResult == 0) LastIoResult = closeResult;
+        platform::ioResult();
+        const std::string_view bytes(reinterpret_cast<const char*>(&ConfigRecord), sizeof ConfigRecord);
+        LastIoResult = platform::replaceFile(ConfigPath(), ConfigPath() + ".NEU", bytes);
     }
     if (LastIoResult > 0) ErrorBox("Fehler beim Schreiben der Zettelfix Konfigurationsdatei! <Taste> ");
 }

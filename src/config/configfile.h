@@ -65,9 +65,11 @@ extern ConfigRecordLayout ConfigRecord;
 void InitConfigModule();
 // Loads the configuration; ends the process with exit code 2 when it is unusable.
 void LoadConfiguration();
-// Creates or truncates ZETT.CFG with a default record; sets LastIoResult.
+// Puts a default record in place of ZETT.CFG (written beside it as
+// ZETT.CFG.NEU and renamed over it); sets LastIoResult.
 void WriteDefaultConfiguration();
-// Writes the record over record 0 of ZETT.CFG; an error box on failure.
+// Replaces the existing ZETT.CFG durably with the record (through
+// ZETT.CFG.NEU); an error box on failure, a missing file included.
 void SaveConfiguration();
 // A record holding the defaults.
 ConfigRecordLayout DefaultConfigRecord();

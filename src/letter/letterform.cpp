@@ -331,8 +331,11 @@ bool Save(const Form& form) {
         StoreMoved(*Cards, form.position);
     }
     if (LastIoResult == 0) return true;
+    // A letter stored but not forced to the disk closes the form after the
+    // box: storing it again would store it twice.
+    const bool stored = Cards->changed;
     IoErrorBox();
-    return false;
+    return stored;
 }
 
 // F10 saves and leaves; Esc asks, and an answer of NoKeys keeps the letter.

@@ -1,6 +1,7 @@
 #include "letter/letterform.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include "exec/runcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/exitchain.h"
 #include "platform/keywords.h"
 #include "platform/headless.h"
 #include "runtime/lastioresult.h"
@@ -362,7 +364,9 @@ TEST_F(LetterFormTest, EscapeAsksWhetherToDiscard) {
         RunExisting(last);
         EXPECT_EQ(Recipients().back(), c.saved ? "Neu" : "Alt") << c.answer;
         EXPECT_EQ(dir->read("ZETT.KE3") == data, !c.saved) << c.answer;
-        EXPECT_EQ(dir->read("ZETT.KI3"), index) << c.answer;  // in place
+        // Saved in its place: the same entry, naming the appended record.
+        EXPECT_EQ(dir->read("ZETT.KI3") == index, !c.saved) << c.answer;
+        EXPECT_EQ(dir->read("ZETT.KI3").size(), index.size()) << c.answer;
     }
 }
 
@@ -373,7 +377,7 @@ TEST_F(LetterFormTest, SavingAnExistingLetter) {
         std::vector<std::string> order;
         std::size_t growth;
     } cases[] = {
-        {"a text change stays in place", kToday - 10, {"A", "B*", "C"}, 0},
+        {"a text change stays in place", kToday - 10, {"A", "B*", "C"}, 6113},
         {"a later date moves the letter behind", kToday + 1, {"A", "C", "B*"}, 6113},
         {"an earlier date moves it to the front", kToday - 30, {"B*", "A", "C"}, 6113},
     };
@@ -399,42 +403,97 @@ TEST_F(LetterFormTest, SavingAnExistingLetter) {
     }
 }
 
-TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpen) {
-    platform::setDurableStepHook(FailStep);
-    failingStep = "append";
+// A store that fails keeps the form open with everything typed, and the
+// box says why: a full disk, whether no space is left or the file size
+// limit is reached (which does not end the program), as "Datenträger
+// voll!", any other write error by its number. Each case runs in a child
+// process, which the file size limit would end.
+TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpenAndSaysWhy) {
+    struct Case {
+        const char* what;
+        const char* step;  // the failing step, or null for the file size limit
+        int error;
+        const char* text;
+    } cases[] = {
+        {"no space left", "append", ENOSPC, "Datentr\x84ger voll!"},
+        {"a write error", "write", EIO, "Fehler beim Zugriff auf das Laufwerk! Unbekannter Fehler: 101"},
+        {"the file size limit", nullptr, 0, "Datentr\x84ger voll!"},
+    };
+    static const Case* current = nullptr;
+    static bool failing = false;
+    platform::setDurableStepHook([](const char* step) {
+        return failing && current->step && std::strcmp(step, current->step) == 0 ? current->error : 0;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current = &c;
+        int result = RunInChild([&] {
+            // The failures of this child are those recorded after the fork.
+            const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            failing = true;
+            if (!c.step) {
+                // As at the program's start; then a limit below one record.
+                platform::installTerminationHandlers();
+                rlimit limit{1000, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ClearRecord(*Cards);
+            Keys({KeyWord::Enter});
+            Type("Empf");
+            Keys({KeyWord::F10});
+            std::string errorRow;
+            Look([&] { errorRow = screenRow(23); });
+            Keys({KeyWord::Space});  // closes the error box
+            Look([&] {
+                EXPECT_EQ(screenText(2, 3, 15), "Empf\x84nger: Empf");
+                failing = false;  // room again
+                rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &none);
+            });
+            Keys({KeyWord::F10});
+            RunNew();
+            EXPECT_EQ(errorRow.substr(2, std::strlen(c.text)), c.text);
+            EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
+            EXPECT_EQ(LastIoResult, 0);
+            return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before;
+        });
+        EXPECT_EQ(result, 0) << "the child ended with " << result;
+    }
+}
+
+// A letter stored whose folder cannot be forced to the disk afterwards:
+// the box says so, and the form closes, for the letter is in the card file
+// (storing it again would store it twice).
+TEST_F(LetterFormTest, AStoredLetterNotForcedToTheDiskIsReportedAndNotStoredTwice) {
+    platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "sync folder") == 0 ? EIO : 0; });
     ClearRecord(*Cards);
     Keys({KeyWord::Enter});
     Type("Empf");
     Keys({KeyWord::F10});
     std::string errorRow;
-    Look([&] { errorRow = screenRow(25); });
-    Keys({KeyWord::Space});  // closes the error box
-    Look([&] {
-        EXPECT_EQ(screenText(2, 3, 15), "Empf\x84nger: Empf");
-        failingStep = nullptr;  // room again
-    });
-    Keys({KeyWord::F10});
+    Look([&] { errorRow = screenRow(23); });
+    Keys({KeyWord::Space});
     RunNew();
-    EXPECT_NE(errorRow.find("Bitte beliebige Taste"), std::string::npos);
+    platform::setDurableStepHook(nullptr);
+    EXPECT_NE(errorRow.find("Unbekannter Fehler: 101"), std::string::npos) << errorRow;
     EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 // A date change that fails to store (full disk before the card is written,
 // or the index cannot be replaced) leaves the index as it was; saving again,
 // or setting the date back and saving in place, leaves every other card
-// where it was.
+// where it was (the index changes either way: the changed card's entry
+// names its new record).
 TEST_F(LetterFormTest, SavingAgainAfterAFailedDateChange) {
     struct Case {
         const char* what;
         const char* failingStep;
         const char* secondDate;  // typed before the second F10; null keeps the new date
         std::vector<std::string> order;
-        bool indexUnchanged;
     } cases[] = {
-        {"full disk, saved again", "append", nullptr, {"A", "C", "B*"}, false},
-        {"index not replaced, saved again", "rename", nullptr, {"A", "C", "B*"}, false},
-        {"index not replaced, date set back", "rename", " 5.03.1994", {"A", "B*", "C"}, true},
+        {"full disk, saved again", "append", nullptr, {"A", "C", "B*"}},
+        {"index not replaced, saved again", "rename", nullptr, {"A", "C", "B*"}},
+        {"index not replaced, date set back", "rename", " 5.03.1994", {"A", "B*", "C"}},
     };
     platform::setDurableStepHook(FailStep);
     for (const Case& c : cases) {
@@ -466,7 +525,7 @@ TEST_F(LetterFormTest, SavingAgainAfterAFailedDateChange) {
         Keys({KeyWord::F10});
         RunExisting(1);
         EXPECT_EQ(Recipients(), c.order) << c.what;
-        EXPECT_EQ(dir->read("ZETT.KI3") == index, c.indexUnchanged) << c.what;
+        EXPECT_EQ(dir->read("ZETT.KI3").size(), index.size()) << c.what;
     }
 }
 

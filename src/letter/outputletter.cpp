@@ -25,8 +25,6 @@ namespace {
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kLogoKind = 6;
 constexpr uint8_t kNoGraphics = 5;
-// The run time's code of a failed write (printer off, disk full).
-constexpr uint16_t kWriteError = 101;
 
 const CharSet kAnyText = CharSet::range(32, 255);
 
@@ -42,7 +40,8 @@ uint16_t QueryIo() { return LastIoResult = platform::ioResult(); }
 
 void OpenFaxFile(const LetterRecord& letter) {
     OutputFile.assign(FaxFileName(letter));
-    OutputFile.rewrite();
+    // Made anew: a link planted at the name is not followed.
+    OutputFile.rewriteFresh();
     OutputOpen = QueryIo() == 0;
 }
 
@@ -69,7 +68,7 @@ bool AskAndPrintLogo(OutputProblem& problem) {
     else ErrorBox(Message(1101));
     CloseWindow();
     OutputFile.writeLine("");
-    if (QueryIo() == kWriteError) problem.note(kWriteError);
+    if (uint16_t r = QueryIo(); platform::isWriteFailure(r)) problem.note(r);
     return printed;
 }
 
@@ -134,10 +133,10 @@ uint16_t WriteLetterText(const LetterRecord& letter, bool toFax) {
     // the letter; a template that cannot be read only gives no lines.
     LastIoResult = 0;
     MergeTemplate(letter, toFax);
-    uint16_t error = LastIoResult == kWriteError ? kWriteError : 0;
+    uint16_t error = platform::isWriteFailure(LastIoResult) ? LastIoResult : 0;
     if (!toFax) {
         OutputFile.write("\f");
-        if (QueryIo() == kWriteError && error == 0) error = kWriteError;
+        if (uint16_t r = QueryIo(); platform::isWriteFailure(r) && error == 0) error = r;
     }
     return error;
 }

@@ -23,6 +23,7 @@
 #include "print/printer.h"
 #include "runtime/catalogue.h"
 #include "runtime/lastioresult.h"
+#include "testcards.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tuitest.h"
@@ -165,6 +166,37 @@ TEST_F(OutputLetterTest, FaxFileInTheFaxDirectoryAndTheBatchGetsFileAndNumber) {
     EXPECT_EQ(CursorColumn(), 17);
     EXPECT_EQ(CursorRow(), 9);
     EXPECT_EQ(LastIoResult, 0);
+}
+
+// What lies at the fax file's name is replaced, never followed or waited
+// for: a link or a hard link to the card file, or a FIFO.
+TEST_F(OutputLetterTest, TheFaxFileIsMadeAnewWhateverLiesAtItsName) {
+    StoreRecord(*Cards, true);
+    ASSERT_EQ(LastIoResult, 0);
+    const std::string cards = dir->read("ZETT.KE3");
+    struct Plant {
+        const char* what;
+        int (*make)(const char* ke3, const char* at);
+    } plants[] = {
+        {"a link to ZETT.KE3", [](const char* ke3, const char* at) { return symlink(ke3, at); }},
+        {"a hard link of ZETT.KE3", [](const char* ke3, const char* at) { return link(ke3, at); }},
+        {"a FIFO", [](const char*, const char* at) { return mkfifo(at, 0600); }},
+    };
+    FaxDirectory(true);
+    for (const Plant& p : plants) {
+        SCOPED_TRACE(p.what);
+        std::remove(dir->file("fax/DRKMEI.$$$").c_str());
+        ASSERT_EQ(p.make(dir->file("ZETT.KE3").c_str(), dir->file("fax/DRKMEI.$$$").c_str()), 0);
+        Run(Scan::F3);
+        EXPECT_EQ(LastIoResult, 0);
+        EXPECT_EQ(dir->read("fax/DRKMEI.$$$"), "\r\n\r\n" + LetterText());
+        struct stat st;
+        ASSERT_EQ(lstat(dir->file("fax/DRKMEI.$$$").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_TRUE(SameBytes(dir->read("ZETT.KE3"), cards));
+        EXPECT_EQ(dir->read("fax/ARGS.TXT"), "faxdir\n-FDRKMEI.$$$\n-P0221\n4711\n");
+    }
 }
 
 TEST_F(OutputLetterTest, AFaxNumberWithShellCharactersReachesTheBatchAsItStands) {

@@ -327,7 +327,7 @@ TEST_F(MergeTest, WriteErrorEndsTheLetter) {
     ASSERT_EQ(platform::ioResult(), 0);
     OutputOpen = true;
     MergeTemplate(letter, true);
-    EXPECT_EQ(LastIoResult, 101);
+    EXPECT_EQ(LastIoResult, platform::kDiskFull);
     EXPECT_EQ(platform::ioResult(), 0) << "the error has been taken";
     EXPECT_TRUE(machine->scriptEmpty());
 }

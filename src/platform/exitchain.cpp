@@ -65,12 +65,15 @@ void installTerminationHandlers() {
     signal(SIGINT, SIG_IGN);
     signal(SIGQUIT, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
+    ignoreFileSizeSignal();
     struct sigaction crash {};
     crash.sa_handler = onCrash;
     sigemptyset(&crash.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &crash, nullptr);
     std::set_terminate(onFatalException);
 }
+
+void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 void checkTerminationRequest() {
     if (int sig = terminationSignal) haltProgram(128 + sig);

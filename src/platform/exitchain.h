@@ -18,6 +18,11 @@ void setExitHandler(ExitHandler h);
 void runExitChain();
 // Arms the chain for signals and fatal errors; called once at start-up.
 void installTerminationHandlers();
+// A write beyond the file size limit (ulimit -f) fails with its error
+// (EFBIG, a full disk to the program) instead of ending the process; part
+// of installTerminationHandlers, and for the companion command. Programs
+// started later get the signal's default back.
+void ignoreFileSizeSignal();
 // Checked by the input pump: a SIGTERM or SIGHUP has arrived.
 void checkTerminationRequest();
 // Clears the chain (tests).

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/exitchain.h"
+#include "platform/filechanges.h"
 #include "platform/printerports.h"
 
 #include <dirent.h>
@@ -67,8 +68,12 @@ ssize_t preadFully(int fd, void* buf, size_t n, int64_t offset) {
     return static_cast<ssize_t>(done);
 }
 
-ssize_t pwriteFully(int fd, const void* buf, size_t n, int64_t offset) {
+// Writes n bytes at offset; returns how many were written, with the errno
+// value of the write that stopped short in err (ENOSPC when a write took
+// nothing).
+size_t pwriteFully(int fd, const void* buf, size_t n, int64_t offset, int& err) {
     size_t done = 0;
+    err = 0;
     while (done < n) {
         ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done,
                              static_cast<off_t>(offset) + static_cast<off_t>(done));
@@ -76,25 +81,32 @@ ssize_t pwriteFully(int fd, const void* buf, size_t n, int64_t offset) {
             checkTerminationRequest();
             continue;
         }
-        if (r <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        if (r <= 0) {
+            err = r < 0 ? errno : ENOSPC;
+            break;
+        }
         done += static_cast<size_t>(r);
     }
-    return static_cast<ssize_t>(done);
+    return done;
 }
 
-// Writes n bytes at the descriptor's position (text files).
-ssize_t writeFully(int fd, const void* buf, size_t n) {
+// Writes n bytes at the descriptor's position (text files), as pwriteFully.
+size_t writeFully(int fd, const void* buf, size_t n, int& err) {
     size_t done = 0;
+    err = 0;
     while (done < n) {
         ssize_t r = ::write(fd, static_cast<const char*>(buf) + done, n - done);
         if (r < 0 && errno == EINTR) {
             checkTerminationRequest();
             continue;
         }
-        if (r <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        if (r <= 0) {
+            err = r < 0 ? errno : ENOSPC;
+            break;
+        }
         done += static_cast<size_t>(r);
     }
-    return static_cast<ssize_t>(done);
+    return done;
 }
 
 // What may be opened besides a regular file.
@@ -105,17 +117,21 @@ enum class Kinds { RegularOnly, OrCharacterDevice };
 // socket, a device unless allowed) is refused as access denied (5) before
 // it is read or written, for a FIFO would block the program on its first
 // read. The open itself never waits.
+// Sets the pending result for an open of path that failed with err.
+void openFailed(const std::string& path, int err, bool creating) {
+    std::size_t slash = path.rfind('/');
+    // DOS tells a missing folder (3) from a missing file (2).
+    if (err == ENOENT && slash != std::string::npos && slash > 0 && !exists(path.substr(0, slash))) err = ENOTDIR;
+    // A socket, or a FIFO that nobody reads.
+    if (err == ENXIO || err == EOPNOTSUPP) err = EACCES;
+    setIoResult(dosErrorFromErrno(err, creating));
+}
+
 int openNative(std::string_view name, int flags, Kinds kinds = Kinds::RegularOnly) {
     std::string path = nativePath(name);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
-        int err = errno;
-        std::size_t slash = path.rfind('/');
-        // DOS tells a missing folder (3) from a missing file (2).
-        if (err == ENOENT && slash != std::string::npos && slash > 0 && !exists(path.substr(0, slash))) err = ENOTDIR;
-        // A socket, or a FIFO that nobody reads.
-        if (err == ENXIO || err == EOPNOTSUPP) err = EACCES;
-        setIoResult(dosErrorFromErrno(err, (flags & O_CREAT) != 0));
+        openFailed(path, errno, (flags & O_CREAT) != 0);
         return -1;
     }
     struct stat st;
@@ -128,6 +144,23 @@ int openNative(std::string_view name, int flags, Kinds kinds = Kinds::RegularOnl
     }
     // Reads and writes wait as usual once the file is open.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Creates a new file for writing: whatever lies at the name is removed
+// first, then the file is created exclusively, never through a link.
+int createFresh(std::string_view name) {
+    std::string path = nativePath(name);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        openFailed(path, errno == EISDIR ? EACCES : errno, true);
+        return -1;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        // Taken again since the removal: not ours to write into.
+        openFailed(path, errno == EEXIST ? EACCES : errno, true);
+        return -1;
+    }
     return fd;
 }
 
@@ -158,8 +191,8 @@ uint16_t dosErrorFromErrno(int err, bool writing) {
     case ETXTBSY: return 5;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 101;
-    default: return writing ? 101 : 100;
+    case EFBIG: return kDiskFull;
+    default: return writing ? kWriteError : 100;
     }
 }
 
@@ -240,7 +273,9 @@ void DosFile::resetReadOnly(uint32_t recordSize) {
 void DosFile::rewrite(uint32_t recordSize) {
     if (pendingResult != 0) return;
     if (fd_ >= 0) close();
+    const bool existed = recordingFileChanges() && exists(nativePath(name_));
     opened(openNative(name_, O_RDWR | O_CREAT | O_TRUNC), recordSize, true);
+    if (fd_ >= 0) recordFileChange(existed ? FileChange::Kind::Resize : FileChange::Kind::Create, nativePath(name_));
 }
 
 void DosFile::close() {
@@ -334,22 +369,24 @@ void DosFile::blockWrite(const void* buffer, uint32_t count) {
     forgetReadAhead();
     knownSize_ = 0;
     const int64_t start = pos_;
-    ssize_t w = pwriteFully(fd_, buffer, n, start);
-    if (w == static_cast<ssize_t>(n)) {
+    int err = 0;
+    const auto w = static_cast<int64_t>(pwriteFully(fd_, buffer, n, start, err));
+    if (w > 0 && recordingFileChanges())
+        recordFileChange(FileChange::Kind::Write, nativePath(name_), start,
+                         std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(w)));
+    if (err == 0) {
         pos_ = start + w;
         return;
     }
-    int err = errno;
     // Keep the file a whole number of records: take back a partial record.
     if (w > 0) {
         int64_t keep = start + (w / recordSize_) * recordSize_;
         struct stat st;
-        if (fstat(fd_, &st) == 0 && st.st_size > keep && st.st_size == start + w)
-            if (ftruncate(fd_, keep) != 0) { /* the error below is reported anyway */
-            }
+        if (fstat(fd_, &st) == 0 && st.st_size > keep && st.st_size == start + w && ftruncate(fd_, keep) == 0)
+            recordFileChange(FileChange::Kind::Resize, nativePath(name_), keep);
         pos_ = keep;
     }
-    setIoResult(w < 0 ? dosErrorFromErrno(err, true) : 101);
+    setIoResult(dosErrorFromErrno(err, true));
 }
 
 void DosFile::seek(int64_t record) {
@@ -385,11 +422,13 @@ void DosFile::truncate() {
     forgetReadAhead();
     knownSize_ = 0;
     if (ftruncate(fd_, static_cast<off_t>(pos_)) != 0) setIoResult(dosErrorFromErrno(errno, true));
+    else recordFileChange(FileChange::Kind::Resize, nativePath(name_), pos_);
 }
 
 void DosFile::flush() {
     if (!ready()) return;
-    if (fsync(fd_) != 0 && errno != EINVAL) setIoResult(101);
+    if (fsync(fd_) != 0 && errno != EINVAL) setIoResult(dosErrorFromErrno(errno, true));
+    else if (recordingFileChanges()) recordFileChange(FileChange::Kind::Sync, nativePath(name_));
 }
 
 // ---- TextFile --------------------------------------------------------------
@@ -448,6 +487,16 @@ void TextFile::rewrite() {
     if (openPort(true)) return;
     fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
+}
+
+void TextFile::rewriteFresh() {
+    if (pendingResult != 0) return;
+    if (isOpen()) close();
+    output_ = true;
+    buf_.clear();
+    if (openPort(true)) return;
+    fd_ = createFresh(name_);
+    device_ = false;
 }
 
 void TextFile::append() {
@@ -535,8 +584,9 @@ void TextFile::flushOut() {
         buf_.clear();
         return;
     }
-    ssize_t w = writeFully(fd_, buf_.data(), buf_.size());
-    if (w != static_cast<ssize_t>(buf_.size())) setIoResult(w < 0 ? dosErrorFromErrno(errno, true) : 101);
+    int err = 0;
+    writeFully(fd_, buf_.data(), buf_.size(), err);
+    if (err) setIoResult(dosErrorFromErrno(err, true));
     buf_.clear();
 }
 

@@ -6,9 +6,9 @@
 // the pending I/O result; while a result is pending (not yet fetched with
 // ioResult()), further file operations do nothing. Codes are the DOS and
 // run-time codes: 2 file not found, 3 path not found, 4 too many open files,
-// 5 access denied, 100 read error (read past the end), 101 write error
-// (disk full), 103 file not open, 104 not open for input, 105 not open for
-// output.
+// 5 access denied, 39 disk full (no space left, a quota or the file size
+// limit reached), 100 read error (read past the end), 101 write error,
+// 103 file not open, 104 not open for input, 105 not open for output.
 //
 // Paths accept "/" and "\" as separators and an optional drive letter; a
 // name that does not exist as written is matched case-insensitively.
@@ -25,6 +25,11 @@
 #include <vector>
 
 namespace platform {
+
+constexpr uint16_t kDiskFull = 39;
+constexpr uint16_t kWriteError = 101;
+// True for the codes of a write that failed (disk full, write error).
+constexpr bool isWriteFailure(uint16_t code) { return code == kDiskFull || code == kWriteError; }
 
 // Returns the pending result and clears it.
 uint16_t ioResult();
@@ -67,7 +72,8 @@ public:
     // Reads up to count records; returns the number of whole records read.
     // Error 100 only when asked for more than are left and wanted is null.
     uint32_t blockRead(void* buffer, uint32_t count, uint32_t* got = nullptr);
-    // Writes one record at the current position; a short write is error 101.
+    // Writes one record at the current position; a short write is error 101
+    // (39 for a full disk).
     void write(const void* record);
     void blockWrite(const void* buffer, uint32_t count);
     // Record position and size in records.
@@ -117,7 +123,12 @@ public:
     void assign(std::string_view name) { name_ = name; }
     void reset();    // open for reading
     void rewrite();  // create or truncate for writing
-    void append();   // open for writing at the end
+    // Creates the file anew for writing: whatever lies at the name (a file,
+    // a link, a FIFO) is removed first and the file is created exclusively,
+    // so that no link is followed and no other name of an old file changes.
+    // A printer port name opens the port, as rewrite does.
+    void rewriteFresh();
+    void append();  // open for writing at the end
     void close();
     bool isOpen() const { return fd_ >= 0 || port_ >= 0; }
 

@@ -19,6 +19,8 @@ constexpr ErrorTexts kTexts[] = {
     {16, "Als Standard gesetztes Verzeichnis kann nicht gel\x94scht werden!",
      "the current directory cannot be removed"},
     {17, "Verschieben nur innerhalb eines Laufwerkes!", "not the same drive"},
+    // No space left, a quota or the file size limit reached.
+    {39, "Datentr\x84ger voll!", "the disk is full"},
     {100, nullptr, "read error"},
     {101, nullptr, "write error, the disk may be full"},
 };

@@ -113,6 +113,16 @@ OUT=$("$D/zettutil" check); CODE=$?
 check "check finds the broken index size (exit code 1)" [ "$CODE" = 1 ]
 check "... names it and counts it" bash -c 'grep -q "ZETT.KI3: 35 bytes" <<<"$1" && [ "$(tail -n1 <<<"$1")" = "4 cards, 1 problem" ]' _ "$OUT"
 
+# ---- a file size limit (ulimit -f) is a full disk -----------------------------
+D=$(util_folder limited)
+make_cards "$D" 3
+echo '[{"date": " 5.03.1994", "kind": 1, "recipient": "Neu"}]' > "$WORK/one.json"
+BEFORE=$(cd "$D" && md5sum ZETT.KE3 ZETT.KI3)
+(ulimit -f 10; "$D/zettutil" import "$D" --format json "$WORK/one.json") > "$WORK/out" 2> "$WORK/err"; CODE=$?
+check "an import beyond the file size limit ends with exit code 2, not the signal" [ "$CODE" = 2 ]
+check "... and says the disk is full" grep -q "the disk is full" "$WORK/err"
+check "... leaving the card file as it was" [ "$(cd "$D" && md5sum ZETT.KE3 ZETT.KI3)" = "$BEFORE" ]
+
 # ---- 10,000 cards ----------------------------------------------------------------
 # How fast this goes is measured by `make bench`; here only what comes out.
 D=$(util_folder big)

@@ -3,7 +3,12 @@
 #include <fstream>
 #include <sstream>
 #include <cstdlib>
+#include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/startup.h"
@@ -18,6 +23,7 @@
 #include "platform/childprogram.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/filechanges.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -55,6 +61,26 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
 ScopedEnv::~ScopedEnv() {
     if (had_) setenv(name_.c_str(), old_.c_str(), 1);
     else unsetenv(name_.c_str());
+}
+
+int RunInChild(const std::function<int()>& fn, int seconds) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return kChildHung;
+    if (pid == 0) std::_Exit(fn());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    pid_t done = 0;
+    // Waits for the child's end, looking again every few milliseconds until the deadline.
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return kChildHung;
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
 }
 
 std::string BuiltDataFile(const std::string& name) { return std::string(ZETT_BUILD_DATA_DIR) + "/" + name; }
@@ -99,6 +125,7 @@ void ResetProgramState() {
     platform::resetEnvironment();
     LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
+    platform::setFileChangeObserver(nullptr);
 }
 
 int KeyRingCount() { return KeysInRing(); }

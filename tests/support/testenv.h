@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/headless.h"
@@ -37,6 +38,12 @@ private:
     std::string name_, old_;
     bool had_;
 };
+
+// Runs fn in a child process and returns how the child ended: fn's result
+// as its exit code, 128 + the signal that ended it, or kChildHung when it
+// had not ended within the seconds given (it is then killed).
+constexpr int kChildHung = -1;
+int RunInChild(const std::function<int()>& fn, int seconds = 30);
 
 // Path of a file the build produced for the program folder.
 std::string BuiltDataFile(const std::string& name);
