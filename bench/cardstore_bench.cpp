@@ -10,7 +10,6 @@
 
 #include "cardfile/cardfile.h"
 #include "cardfolder.h"
-#include "runtime/lastioresult.h"
 #include "platform/atomicfile.h"
 #include "runcommand.h"
 #include "runtime/programdir.h"
@@ -41,7 +40,7 @@ void CopySyncRenameIndex(benchmark::State& state) {
     const std::string dir = StoreFolder(static_cast<int>(state.range(0)), "copy");
     for (auto _ : state) {
         std::string bytes = ReadFile(dir + "ZETT.KI3");
-        if (platform::replaceFile(dir + "ZETT.KI3", dir + "ZETT.KI$", bytes) != 0) {
+        if (!platform::replaceFile(dir + "ZETT.KI3", dir + "ZETT.KI$", bytes).isOk()) {
             state.SkipWithError("replaceFile failed");
             break;
         }
@@ -51,18 +50,17 @@ void CopySyncRenameIndex(benchmark::State& state) {
 void StoreOneCard(benchmark::State& state) {
     const std::string dir = StoreFolder(static_cast<int>(state.range(0)), "store");
     ProgramDir = dir;
-    Cards = OpenCardFile("ZETT");
+    if (!OpenCardFile("ZETT", Cards).isOk()) state.SkipWithError("OpenCardFile failed");
     for (auto _ : state) {
         ClearRecord(*Cards);
         Cards->record.date.set(DayNumberOf(1, 6, 1994));
         Cards->record.recipient = "Neu";
-        StoreRecord(*Cards, true);
-        if (LastIoResult != 0) {
+        if (!StoreRecord(*Cards, true).isOk()) {
             state.SkipWithError("StoreRecord failed");
             break;
         }
     }
-    CloseCardFile(Cards, true);
+    (void)CloseCardFile(Cards, true);
 }
 
 void ImportOneCard(benchmark::State& state) {

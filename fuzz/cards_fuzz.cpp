@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int check = ZettUtil({"check", dir});
     if (check != 0 && check != 1) std::abort();
 
-    Cards = OpenCardFile("ZETT");
+    (void)OpenCardFile("ZETT", Cards);
     if (Cards->opened) {
         const int32_t n = std::min(EntryCount(*Cards), kMaxCards);
         PString<80> line;
@@ -47,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t i = 1; i <= n; ++i) LetterListLine(static_cast<uint16_t>(i), 5, 75, line, second);
         LetterRecord head{};
         for (int32_t i = 0; i < n; ++i) {
-            SeekEntry(*Cards, i);
-            ReadEntry(*Cards);
-            SeekEntry(*Cards, i);
-            ReadEntryHead(*Cards, head);
+            (void)SeekEntry(*Cards, i);
+            (void)ReadEntry(*Cards);
+            (void)SeekEntry(*Cards, i);
+            (void)ReadEntryHead(*Cards, head);
         }
     }
-    CloseCardFile(Cards, true);
+    (void)CloseCardFile(Cards, true);
     return 0;
 }

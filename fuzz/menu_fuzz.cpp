@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Script(machine);
         const std::vector<uint8_t> before = ScreenBytes();
         try {
-            RunMenu(n);
+            MenuProblem problem;
+            if (!RunMenu(n, problem)) ShowMenuProblem(problem);
         } catch (const platform::ScriptExhausted&) {
             StartFuzzTui();  // a list that kept waiting: start afresh
             continue;

@@ -40,14 +40,12 @@ void Merge(const LetterRecord& card, bool toFax) {
     auto& machine = static_cast<platform::HeadlessBackend&>(*platform::currentBackend());
     for (int i = 0; i < 4; ++i) machine.key(KeyWord::Esc);
     OutputFile.assign(FuzzDir() + "OUT.TXT");
-    OutputFile.rewrite();
-    platform::ioResult();
+    (void)OutputFile.rewrite();
     OutputOpen = true;
     try {
-        MergeTemplate(card, toFax);
+        (void)MergeTemplate(card, toFax);
     } catch (const platform::ScriptExhausted&) {}
-    if (OutputFile.isOpen()) OutputFile.close();
-    platform::ioResult();
+    if (OutputFile.isOpen()) (void)OutputFile.close();
     OutputOpen = false;
 }
 

@@ -81,7 +81,7 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteFilesAtomically(const std::vector<std::pair<std::string, std::string>>& files) {
     for (const auto& [path, bytes] : files) {
-        if (uint16_t code = platform::replaceFile(path, path + ".new", bytes))
+        if (uint16_t code = platform::replaceFile(path, path + ".new", bytes).code())
             throw BuildError(0, "cannot write " + path + " (DOS error " + std::to_string(code) + ")");
     }
 }

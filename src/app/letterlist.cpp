@@ -10,7 +10,6 @@
 #include "letter/letterform.h"
 #include "print/settingsdialog.h"
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
@@ -127,9 +126,10 @@ private:
     Command runList();
     uint8_t& selectedRow() { return list_->selectedRow; }
     int32_t selectedPosition() const { return list_->selectedRow - 1 + list_->top; }
+    // On an empty card file or a card that cannot be read there is nothing
+    // to open; no box is shown.
     bool readSelected() {
-        SeekEntry(*Cards, selectedPosition());
-        return ReadEntry(*Cards);
+        return SeekEntry(*Cards, selectedPosition()).isOk() && ReadEntry(*Cards).isOk();
     }
     void carryOut(Command command);
     void remove();
@@ -140,12 +140,13 @@ private:
 
 // A window that shows every card up to 18, and 18 rows beyond.
 void LetterListScreen::build() {
-    int32_t n = EntryCount(*Cards);
+    platform::Status counted;
+    int32_t n = EntryCount(*Cards, &counted);
     // An index that cannot be read is said so, not shown as an empty list
     // (a card file that could not be opened has been reported at the
     // start); after the box it is tried once more.
-    if (LastIoResult != 0 && Cards->opened) {
-        IoErrorBox();
+    if (!counted.isOk() && Cards->opened) {
+        IoErrorBox(counted);
         n = EntryCount(*Cards);
     }
     uint8_t y1 = 3, y2 = n <= 17 ? static_cast<uint8_t>(n + 4) : 22;
@@ -211,9 +212,9 @@ void LetterListScreen::carryOut(Command command) {
 void LetterListScreen::remove() {
     uint8_t answer = QuestionBox(Message(kRemoveQuestion), AnswerKeys);
     if (!YesKeys.has(answer)) return;
-    SeekEntry(*Cards, selectedPosition());
-    RemoveEntry(*Cards);
-    if (LastIoResult != 0) IoErrorBox();
+    platform::Status removed = SeekEntry(*Cards, selectedPosition());
+    if (removed.isOk()) removed = RemoveEntry(*Cards);
+    if (!removed.isOk()) IoErrorBox(removed);
     // The last card went: the bar moves up onto the new last one.
     if (selectedRow() + list_->top > EntryCount(*Cards) && list_->top == 0 && selectedRow() > 1) --selectedRow();
     tearDown();
@@ -236,15 +237,15 @@ void LetterListScreen::search() {
     // A new search starts at the first card, a continued one behind the
     // selected card.
     int32_t position = continueSearch_ ? selectedPosition() + 1 : 0;
-    SeekEntry(*Cards, position);
     // The search ends at the last card or at the first card that cannot be
-    // read. Only the searched fields are read of each card; the match is
-    // then read whole, so that it is the card read last.
+    // read (and then has found nothing). Only the searched fields are read
+    // of each card; the match is then read whole, so that it is the card
+    // read last.
+    bool readable = SeekEntry(*Cards, position).isOk();
     LetterRecord head{};
-    for (; ReadEntryHead(*Cards, head); ++position) {
+    for (; readable && ReadEntryHead(*Cards, head).isOk(); ++position) {
         if (CardMatches(head, searchText_)) {
-            SeekEntry(*Cards, position);
-            if (!ReadEntry(*Cards)) break;
+            if (!SeekEntry(*Cards, position).isOk() || !ReadEntry(*Cards).isOk()) break;
             continueSearch_ = true;
             showMatch(position);
             return;
@@ -270,10 +271,9 @@ void LetterListScreen::showMatch(int32_t position) {
 }  // namespace
 
 void RunLetterList() {
-    Cards = OpenCardFile("ZETT");
     // Without its card file every letter written now would be lost on
     // saving: the user is told once.
-    if (LastIoResult != 0) IoErrorBox();
+    if (platform::Status opened = OpenCardFile("ZETT", Cards); !opened.isOk()) IoErrorBox(opened);
     PushHelpTopic(0);
     OpenBottomWindow(25, 25);
     DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
@@ -281,6 +281,6 @@ void RunLetterList() {
     LetterListScreen().run();
 
     CloseWindow();
-    CloseCardFile(Cards, true);
+    (void)CloseCardFile(Cards, true);  // only read from since the last store: nothing to lose
     PopHelpTopic();
 }

@@ -13,7 +13,6 @@
 #include "app/zettutilimport.h"
 #include "cardfile/cardfile.h"
 #include "config/configfile.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "testcards.h"
 #include "testenv.h"
@@ -41,21 +40,19 @@ struct Writer {
 };
 
 int StoreNewLetter() {
-    Cards = OpenCardFile("ZETT");
+    (void)OpenCardFile("ZETT", Cards);
     ClearRecord(*Cards);
     Cards->record.date.set(kMarch5);
     Cards->record.recipient = "Neu";
-    StoreRecord(*Cards, true);
-    return LastIoResult;
+    return StoreRecord(*Cards, true).code();
 }
 
 int StoreChangedLetter() {
-    Cards = OpenCardFile("ZETT");
-    SeekEntry(*Cards, 0);
-    if (!ReadEntry(*Cards)) return 100;
+    (void)OpenCardFile("ZETT", Cards);
+    (void)SeekEntry(*Cards, 0);
+    if (!ReadEntry(*Cards).isOk()) return 100;
     Cards->record.recipient = "Ge\x84ndert";
-    StoreRecord(*Cards, false);
-    return LastIoResult;
+    return StoreRecord(*Cards, false).code();
 }
 
 int ImportOneCard() {
@@ -65,15 +62,14 @@ int ImportOneCard() {
 }
 
 int StartWithoutSettings() {
-    LoadConfiguration();
-    return LastIoResult;
+    ConfigProblem problem = LoadConfiguration();
+    return problem.any() ? 2 : 0;  // zett would stop with exit code 2
 }
 
 int EndARun() {
-    LoadConfiguration();
+    (void)LoadConfiguration();
     ConfigRecord.TopLines = 9;
-    SaveConfiguration();
-    return LastIoResult;
+    return SaveConfiguration().code();
 }
 
 const Writer kWriters[] = {

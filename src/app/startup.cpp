@@ -3,12 +3,16 @@
 #include "app/letterlist.h"
 #include "config/configfile.h"
 #include "exec/runcommand.h"
+#include "platform/console.h"
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/folderlock.h"
 #include "print/pcxreader.h"
+#include "runtime/catalogue.h"
+#include "tui/boxes.h"
 #include "tui/help.h"
 #include "tui/keyboard.h"
+#include "tui/lineeditor.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
 #include "util/dates.h"
@@ -40,6 +44,16 @@ void InitModules() {
     SetHelpHook(ShowHelp);
     InitConfigModule();
     InitExecModule();
+}
+
+// The configuration, or its problem as one line on the console and exit
+// code 2: before any window exists and before the exit handler is chained.
+void TakeConfiguration() {
+    ConfigProblem problem = LoadConfiguration();
+    if (!problem.any()) return;
+    platform::consoleWrite(ConfigProblemLine(problem));
+    platform::consoleWrite("\r\n");
+    StopProgram(2);
 }
 
 void DrawDesktop() {
@@ -79,7 +93,14 @@ void StartUp() {
     InitModules();
     AllocateLogoBuffer();
     ClearScreen();
-    LoadConfiguration();
+    // Without a catalogue every message is empty and the built-in answer
+    // keys stay in force: the program still runs.
+    LoadCatalogue("ZETT");
+    // Window stack, backgrounds and cursor type; the line editor's insert mode.
+    ResetScreen();
+    ResetLineEditor();
+    TakeConfiguration();
+    FillActiveColours();
     InitMouse();
     previousExit = platform::exitHandler();
     platform::setExitHandler(ProgramExitHandler);
@@ -87,7 +108,8 @@ void StartUp() {
 }
 
 void ShutDown() {
-    SaveConfiguration();
+    // The settings of this run are lost; the program still ends normally.
+    if (!SaveConfiguration().isOk()) ErrorBox("Fehler beim Schreiben der Zettelfix Konfigurationsdatei! <Taste> ");
     ShutDownMouse();
     ClearScreen();
     SetCursorShape(1);

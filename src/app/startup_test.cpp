@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/configfile.h"
+#include "platform/atomicfile.h"
 #include "platform/keywords.h"
 #include "runtime/programdir.h"
 #include "platform/exitchain.h"
@@ -78,6 +84,52 @@ TEST_F(StartupTest, ExitHandlersTakeTheMouseDownOnAnyEnd) {
     platform::runExitChain();  // as on SIGTERM: the chain runs in reverse order
     EXPECT_FALSE(PointerVisible);
     EXPECT_EQ(platform::exitHandler(), nullptr);
+}
+
+// A ZETT.CFG that cannot be used stops the start with one line on the
+// console (UTF-8) and exit code 2, before any window exists.
+TEST_F(StartupTest, AnUnusableConfigurationStopsTheStartWithOneLineAndCodeTwo) {
+    auto startWithConsoleOnStderr = [] {
+        std::fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        StartUp();
+    };
+    ASSERT_EQ(mkdir(dir->file("ZETT.CFG").c_str(), 0755), 0);
+    EXPECT_EXIT(startWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
+                "^Die Konfigurationsdatei ZETT.CFG kann nicht gelesen werden: Dateizugriff verweigert!\r?\n$");
+    rmdir(dir->file("ZETT.CFG").c_str());
+
+    platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
+    EXPECT_EXIT(startWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
+                "^Die Konfigurationsdatei ZETT.CFG kann nicht geschrieben werden: Schreibfehler, der "
+                "Datentr\xC3\xA4ger ist voll!\r?\n$");
+    platform::setDurableStepHook(nullptr);
+
+    ConfigRecordLayout r = DefaultConfigRecord();
+    const std::string bytes(reinterpret_cast<const char*>(&r), sizeof r);
+    dir->write("ZETT.CFG", bytes + "z");
+    EXPECT_EXIT(startWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
+                "^Fehlerhafte Konfigurationsdatei! Falsche Gr\xC3\xB6\xC3\x9F" "e!\r?\n$");
+    std::string wrongVersion = bytes;
+    wrongVersion[116] = 4;
+    dir->write("ZETT.CFG", wrongVersion);
+    EXPECT_EXIT(startWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
+                "^Falsche Versionsnummer der Konfigurationsdatei!\r?\n$");
+    EXPECT_EQ(dir->read("ZETT.CFG"), wrongVersion);
+}
+
+TEST_F(StartupTest, ASaveErrorAtTheEndShowsABoxAndTheRunStillEnds) {
+    StartUp();
+    ASSERT_EQ(std::remove(dir->file("ZETT.CFG").c_str()), 0);
+    std::string boxRow;
+    machine->action([&] { boxRow = screenRow(12); });
+    machine->key(KeyWord::Enter);
+    ShutDown();
+    EXPECT_NE(boxRow.find("Fehler beim Schreiben der Zettelfix Konfigurationsdatei!"), std::string::npos) << boxRow;
+    EXPECT_EQ(boxRow.find("<Taste>"), std::string::npos);
+    EXPECT_TRUE(machine->scriptEmpty());
+    EXPECT_FALSE(dir->exists("ZETT.CFG"));  // the save does not create a missing file
+    EXPECT_EQ(screenRow(1), std::string(80, ' '));  // and shut-down went on
 }
 
 TEST(CatalogueFileTest, FoundInProgramFolderOrShareFolderElseOneLine) {

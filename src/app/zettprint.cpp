@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cardfile/cardreader.h"
+#include "config/configcheck.h"
 #include "config/configfile.h"
 #include "letter/outputletter.h"
 #include "platform/backend.h"
@@ -13,7 +14,6 @@
 #include "print/printer.h"
 #include "runtime/catalogue.h"
 #include "runtime/ioerrortext.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "tui/screen.h"
 
@@ -58,14 +58,14 @@ std::string LoadFolderConfiguration(const std::string& folder) {
     const std::string path = folder + "ZETT.CFG";
     ConfigRecord = DefaultConfigRecord();
     if (!platform::fileExists(path)) return {};
-    if (platform::fileSizeBytes(path) != static_cast<int64_t>(kConfigRecordSize))
-        return "ZETT.CFG has the wrong size (zett would stop on it)";
     platform::DosFile f(path);
-    f.reset(kConfigRecordSize);
-    f.read(&ConfigRecord);
-    f.close();
-    if (uint16_t r = platform::ioResult()) return "ZETT.CFG cannot be read (" + IoErrorTextEnglish(r) + ")";
-    if (ConfigRecord.ConfigVersion != 3) return "ZETT.CFG has the wrong version number (zett would stop on it)";
+    platform::Status status = f.reset(kConfigRecordSize);
+    if (status.isOk()) status = f.read(&ConfigRecord);
+    if (f.isOpen()) status.update(f.close());
+    // A record that cannot be read whole is checked by its size alone.
+    const ConfigFault fault = CheckConfiguration(status.isOk() ? &ConfigRecord : nullptr, platform::fileSizeBytes(path));
+    if (fault != ConfigFault::None) return ConfigProblemEnglish({fault, {}});
+    if (!status.isOk()) return ConfigProblemEnglish({ConfigFault::Unreadable, status});
     return {};
 }
 
@@ -78,10 +78,8 @@ std::string ReadLetter(const std::string& folder, int32_t position, LetterRecord
                ")";
     if (!reader.readRecord(entries[position - 1].recordNumber.get(), letter))
         return "letter " + std::to_string(position) + " cannot be read";
-    // As the program reads a card: lengths above a field's capacity are cut to it.
-    ForEachStringField(letter, [](const char*, auto& field) {
-        if (field.damaged()) field.len = static_cast<uint8_t>(field.capacity);
-    });
+    // As the program reads a card.
+    CutDamagedLengths(letter);
     return {};
 }
 
@@ -93,20 +91,24 @@ std::string PrintLetter(const LetterOutputRequest& request, const LetterRecord& 
     if (textPort < 0) return "ZETT.CFG sends the letter text to the file " + port + ", not to a printer port";
     platform::setPrinterPortDescriptor(textPort, rawOut);
     platform::setPrinterPortDescriptor(ConfigRecord.BiosPrinter, rawOut);
-    OpenPrinter();
-    if (!OutputOpen) return "the printer channel cannot be opened (" + IoErrorTextEnglish(LastIoResult) + ")";
+    const platform::Status opened = OpenPrinter();
+    if (!OutputOpen) return "the printer channel cannot be opened (" + IoErrorTextEnglish(opened.code()) + ")";
+    // A write that failed (the InitString's, the logo's empty line) ends
+    // the letter.
+    platform::Status pending = opened;
     bool withText = true;
     if (request.withLogo) {
         if (ConfigRecord.GraphicsMode == kNoGraphics) {
             err << "zettutil: no graphics printer is set up (F8, F2): printed without the logo\n";
         } else {
             withText = LogoPrint(request.logoFile, request.scale, request.scale);
-            OutputFile.writeLine("");
+            pending.update(OutputFile.writeLine(""));
         }
     }
-    uint16_t error = withText ? WriteLetterText(letter, false) : platform::ioResult();
-    ClosePrinter();
-    if (error == 0) error = LastIoResult;
+    uint16_t error = pending.code();
+    if (withText && error == 0) error = WriteLetterText(letter, false);
+    const platform::Status closed = ClosePrinter();
+    if (error == 0) error = closed.code();
     return error ? "the output cannot be written" : std::string();
 }
 
@@ -115,12 +117,11 @@ std::string PrintLetter(const LetterOutputRequest& request, const LetterRecord& 
 std::string FaxLetter(const LetterRecord& letter, int rawOut, std::ostream& err) {
     platform::setPrinterPortDescriptor(0, rawOut);
     OutputFile.assign("LPT1");
-    OutputFile.rewrite();
-    OutputOpen = (LastIoResult = platform::ioResult()) == 0;
+    OutputOpen = OutputFile.rewrite().isOk();
     if (!OutputOpen) return "the output cannot be opened";
     uint16_t error = WriteLetterText(letter, true);
-    ClosePrinter();
-    if (error == 0) error = LastIoResult;
+    const platform::Status closed = ClosePrinter();
+    if (error == 0) error = closed.code();
     if (error) return "the output cannot be written";
     err << platform::cp437ToUtf8(FaxCommand(letter)) << '\n';
     return {};

@@ -38,32 +38,31 @@ uint16_t MoveRecords(CardReader& reader, const std::string& folder, const std::v
         if (!named[n]) continue;
         while (named[hole]) ++hole;
         if (!opened) {
-            data.reset(kRecordSize);
-            if (uint16_t r = platform::ioResult()) return r;
+            if (platform::Status status = data.reset(kRecordSize); !status.isOk()) return status.code();
             opened = true;
         }
         LetterRecord record;
         if (!reader.readRecord(static_cast<int32_t>(n), record)) return 100;
-        data.seek(static_cast<int64_t>(hole));
-        data.write(&record);
-        if (uint16_t r = platform::ioResult()) return r;
+        platform::Status status = data.seek(static_cast<int64_t>(hole));
+        if (status.isOk()) status = data.write(&record);
+        if (!status.isOk()) return status.code();
         moved[n] = static_cast<int32_t>(hole++);
     }
     if (!opened) return 0;
-    data.flush();
-    data.close();
-    return platform::ioResult();
+    platform::Status status = data.flush();
+    status.update(data.close());
+    return status.code();
 }
 
 // Cuts ZETT.KE3 behind its first `kept` records and forces the cut to the disk.
 uint16_t CutData(const std::string& folder, int64_t kept) {
     platform::DosFile data(folder + "ZETT.KE3");
-    data.reset(kRecordSize);
-    data.seek(kept);
-    data.truncate();
-    data.flush();
-    data.close();
-    return platform::ioResult();
+    platform::Status status = data.reset(kRecordSize);
+    if (status.isOk()) status = data.seek(kept);
+    if (status.isOk()) status = data.truncate();
+    if (status.isOk()) status = data.flush();
+    if (data.isOpen()) status.update(data.close());
+    return status.code();
 }
 
 }  // namespace
@@ -97,7 +96,8 @@ CompactResult CompactCardFile(const std::string& folder) {
     // names are cut away: a folder that cannot be forced stops here.
     if (renumbered) {
         std::string bytes(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(IndexEntry));
-        if ((result.error = platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", bytes)) != 0) return result;
+        result.error = platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", bytes).code();
+        if (result.error != 0) return result;
     }
     if (reader.dataBytes() > kept * static_cast<int64_t>(kRecordSize)) result.error = CutData(folder, kept);
     return result;

@@ -2,8 +2,8 @@
 // index ZETT.KI3, worked through one record buffer and the current index
 // position.
 //
-// Every operation stores its file result in LastIoResult (0 = success); none
-// shows a message. Nothing on disk that an index entry names is ever written
+// Every operation returns its status (platform/status.h: the DOS code and
+// the file); none shows a message. Nothing on disk that an index entry names is ever written
 // over: a store appends its record to the data file and forces it to the
 // disk, then a store or a removal writes the whole new index beside the old
 // one and renames it over ZETT.KI3, so that after a crash at any moment
@@ -18,6 +18,7 @@
 
 #include "cardfile/letterrecord.h"
 #include "platform/files.h"
+#include "platform/status.h"
 
 struct CardFile {
     uint8_t opened = 0;       // 1 from creation until closed
@@ -26,7 +27,7 @@ struct CardFile {
     platform::DosFile index;  // ZETT.KI3, entries of 8 bytes; its position is the current one
     IndexEntry entry{};       // the entry last read or written
     // Set by StoreRecord, StoreMoved and RemoveEntry when the change was
-    // made (the new index is in place), also when LastIoResult then reports
+    // made (the new index is in place), also when their status then reports
     // that it could not be forced to the disk: storing it again would store
     // the card twice.
     bool changed = false;
@@ -41,39 +42,43 @@ extern CardFile* Cards;
 // Both files are created empty when the data file is missing; a missing
 // index next to an existing data file is rebuilt from the data file (every
 // whole record, in date order). After another error both files are closed
-// and opened is 0. The object is returned in every case.
-CardFile* OpenCardFile(std::string_view baseName);
+// and opened is 0. The object is made in every case (into cards); the
+// status is the open's.
+platform::Status OpenCardFile(std::string_view baseName, CardFile*& cards);
 // Closes both files and sets opened to 0; frees the object (and sets the
-// pointer to null) when freeObject is set.
-void CloseCardFile(CardFile*& cards, bool freeObject);
-// Number of whole entries in the index.
-int32_t EntryCount(CardFile& cards);
+// pointer to null) when freeObject is set. The status is the first close's
+// error (103 for a file that was not open).
+platform::Status CloseCardFile(CardFile*& cards, bool freeObject);
+// Number of whole entries in the index; 0 when it cannot be read, with the
+// reason in *status (when given).
+int32_t EntryCount(CardFile& cards, platform::Status* status = nullptr);
 // Sets the index position to entry n (0-based).
-void SeekEntry(CardFile& cards, int32_t n);
+platform::Status SeekEntry(CardFile& cards, int32_t n);
 // Reads the entry at the index position (the position advances by one) and
-// its data record into the record buffer; true when both reads succeeded.
-// The buffer is left unchanged otherwise. String lengths above their
-// capacity are cut to it.
-bool ReadEntry(CardFile& cards);
+// its data record into the record buffer. On a failure of either read the
+// buffer is left unchanged. String lengths above their capacity are cut to
+// it (CutDamagedLengths).
+platform::Status ReadEntry(CardFile& cards);
 // Reads the entry at the index position (the position advances by one) and
 // of its data record only the fields before the text lines (date, recipient,
 // attention, fax, phone, pages) into head; the other fields of head and the
 // record buffer are not touched. Fails, as ReadEntry does,
 // for a record that is not whole in the data file. For looking through many
 // cards at these fields (the search of the list).
-bool ReadEntryHead(CardFile& cards, LetterRecord& head);
+platform::Status ReadEntryHead(CardFile& cards, LetterRecord& head);
 // As new: appends the record buffer to the data file and inserts its entry
 // behind all entries of the same date. In place: appends the buffer as a new
 // record and lets the entry that ReadEntry read last name it, in one
 // replacement of the index; the old record stays unreferenced.
-void StoreRecord(CardFile& cards, bool asNew);
+platform::Status StoreRecord(CardFile& cards, bool asNew);
 // A card whose date changed: appends the record buffer as a new data
 // record and then, in one replacement of the index, removes the entry at
 // oldPosition and inserts the new one in date order. After a crash at any
 // moment the index holds either the old card or the changed one.
-void StoreMoved(CardFile& cards, int32_t oldPosition);
-// Removes the entry at the index position; its data record stays.
-void RemoveEntry(CardFile& cards);
+platform::Status StoreMoved(CardFile& cards, int32_t oldPosition);
+// Removes the entry at the index position; its data record stays. Nothing
+// on an empty index.
+platform::Status RemoveEntry(CardFile& cards);
 // An empty letter of kind 1 dated today in the record buffer.
 void ClearRecord(CardFile& cards);
 

@@ -21,7 +21,6 @@
 #include "cardfile/cardfile.h"
 #include "powercut.h"
 #include "testcards.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
@@ -45,49 +44,49 @@ HandCard Card(const std::string& recipient, int32_t date) {
     return c;
 }
 
-void StoreNew(const HandCard& c) {
+platform::Status StoreNew(const HandCard& c) {
     ClearRecord(*Cards);
     Cards->record.date.set(c.date);
     Cards->record.recipient = c.recipient;
     Cards->record.lines[0] = c.lines[0];
-    StoreRecord(*Cards, true);
+    return StoreRecord(*Cards, true);
 }
 
 struct Operation {
     const char* name;
-    std::function<void()> run;  // on the open Cards
+    std::function<platform::Status()> run;  // on the open Cards; the status of its last step
 };
 
 const Operation kOperations[] = {
-    {"new card in the middle", [] { StoreNew(Card("Mitte", kToday - 5)); }},
-    {"new card behind today's", [] { StoreNew(Card("Heute", kToday)); }},
-    {"new card first", [] { StoreNew(Card("Zuerst", 3)); }},
+    {"new card in the middle", [] { return StoreNew(Card("Mitte", kToday - 5)); }},
+    {"new card behind today's", [] { return StoreNew(Card("Heute", kToday)); }},
+    {"new card first", [] { return StoreNew(Card("Zuerst", 3)); }},
     {"removal of the first entry",
      [] {
-         SeekEntry(*Cards, 0);
-         RemoveEntry(*Cards);
+         (void)SeekEntry(*Cards, 0);
+         return RemoveEntry(*Cards);
      }},
     {"removal of the last entry",
      [] {
-         SeekEntry(*Cards, 4);
-         RemoveEntry(*Cards);
+         (void)SeekEntry(*Cards, 4);
+         return RemoveEntry(*Cards);
      }},
     {"date change",
      [] {
-         SeekEntry(*Cards, 1);
-         ReadEntry(*Cards);
+         (void)SeekEntry(*Cards, 1);
+         (void)ReadEntry(*Cards);
          Cards->record.date.set(kToday + 9);
-         StoreMoved(*Cards, 1);
+         return StoreMoved(*Cards, 1);
      }},
     {"change keeping the date",
      [] {
-         SeekEntry(*Cards, 2);
-         ReadEntry(*Cards);
+         (void)SeekEntry(*Cards, 2);
+         (void)ReadEntry(*Cards);
          // The first and the last line lie in different pages of the record.
          Cards->record.recipient = "Ge\x84ndert";
          Cards->record.lines[0] = "Text von Ge\x84ndert";
          Cards->record.lines[69] = "Die letzte Zeile ist auch neu";
-         StoreRecord(*Cards, false);
+         return StoreRecord(*Cards, false);
      }},
 };
 
@@ -123,10 +122,10 @@ protected:
         ResetProgramState();
         platform::setFixedDate(1994, 3, 5);
         // Five cards: four of earlier days and one of today.
-        Cards = OpenCardFile("ZETT");
-        for (int i = 0; i < 4; ++i) StoreNew(Card("Karte " + std::to_string(i), kToday - 10 + 2 * i));
-        StoreNew(Card("Heute 1", kToday));
-        CloseCardFile(Cards, true);
+        (void)OpenCardFile("ZETT", Cards);
+        for (int i = 0; i < 4; ++i) (void)StoreNew(Card("Karte " + std::to_string(i), kToday - 10 + 2 * i));
+        (void)StoreNew(Card("Heute 1", kToday));
+        (void)CloseCardFile(Cards, true);
         initialData = dir.read("ZETT.KE3");
         initialIndex = dir.read("ZETT.KI3");
     }
@@ -149,11 +148,11 @@ protected:
         std::set<std::string> states{initialIndex};
         observedStates = &states;
         observedFile = dir.file("ZETT.KI3");
-        Cards = OpenCardFile("ZETT");
+        (void)OpenCardFile("ZETT", Cards);
         platform::setDurableStepHook(ObserveStep);
-        op.run();
+        (void)op.run();
         platform::setDurableStepHook(nullptr);
-        CloseCardFile(Cards, true);
+        (void)CloseCardFile(Cards, true);
         *finalIndex = dir.read("ZETT.KI3");
         states.insert(*finalIndex);
         // No operation, the date change included, has a state between the
@@ -165,19 +164,19 @@ protected:
     // Every entry of the index is readable and names a card of the run.
     ::testing::AssertionResult AllCardsReadable() {
         ResetProgramState();
-        Cards = OpenCardFile("ZETT");
-        if (LastIoResult != 0) return ::testing::AssertionFailure() << "open gives " << LastIoResult;
+        if (platform::Status opened = OpenCardFile("ZETT", Cards); !opened.isOk())
+            return ::testing::AssertionFailure() << "open gives " << opened.code();
         int32_t n = EntryCount(*Cards);
-        SeekEntry(*Cards, 0);
+        (void)SeekEntry(*Cards, 0);
         for (int32_t i = 0; i < n; ++i) {
-            if (!ReadEntry(*Cards)) return ::testing::AssertionFailure() << "entry " << i << ": " << LastIoResult;
+            if (platform::Status read = ReadEntry(*Cards); !read.isOk())
+                return ::testing::AssertionFailure() << "entry " << i << ": " << read.code();
             if (Cards->record.lines[0].str() != "Text von " + Cards->record.recipient.str())
                 return ::testing::AssertionFailure() << "entry " << i << " reads a torn card";
         }
         // And the card file takes the next store.
-        StoreNew(Card("Danach", kToday + 1));
-        uint16_t r = LastIoResult;
-        CloseCardFile(Cards, true);
+        uint16_t r = StoreNew(Card("Danach", kToday + 1)).code();
+        (void)CloseCardFile(Cards, true);
         if (r != 0) return ::testing::AssertionFailure() << "the next store gives " << r;
         return ::testing::AssertionSuccess();
     }
@@ -198,12 +197,11 @@ TEST_F(CardFileCrashTest, AWriterKilledAtAnyStepLeavesTheOldOrTheNewIndex) {
             pid_t pid = fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                Cards = OpenCardFile("ZETT");
+                (void)OpenCardFile("ZETT", Cards);
                 stepsSeen = 0;
                 stepToHit = n;
                 platform::setDurableStepHook(KillAtStep);
-                op.run();
-                _exit(LastIoResult == 0 ? 0 : 1);
+                _exit(op.run().isOk() ? 0 : 1);
             }
             int status = 0;
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -234,17 +232,16 @@ TEST_F(CardFileCrashTest, APowerCutAtAnyMomentLeavesTheOldOrTheNewCards) {
     for (const Operation& op : kOperations) {
         Restore();
         auto run = [&] {
-            Cards = OpenCardFile("ZETT");
-            op.run();
-            EXPECT_EQ(LastIoResult, 0) << op.name;
-            CloseCardFile(Cards, true);
+            (void)OpenCardFile("ZETT", Cards);
+            EXPECT_EQ(op.run().code(), 0) << op.name;
+            (void)CloseCardFile(Cards, true);
         };
         EXPECT_TRUE(OldOrNewCardsAfterAnyPowerCut(op.name, run));
     }
     Restore();
-    Cards = OpenCardFile("ZETT");
-    for (const Operation& op : kOperations) op.run();
-    CloseCardFile(Cards, true);
+    (void)OpenCardFile("ZETT", Cards);
+    for (const Operation& op : kOperations) (void)op.run();
+    (void)CloseCardFile(Cards, true);
     auto compact = [] {
         CompactResult r = CompactCardFile(ProgramDir);
         EXPECT_EQ(r.error, 0);
@@ -260,15 +257,14 @@ TEST_F(CardFileCrashTest, AFailingStepIsReportedAndLeavesTheOldIndex) {
         const std::set<std::string> states = IndexStates(op, &finalIndex);
         for (int n = 1;; ++n) {
             Restore();
-            Cards = OpenCardFile("ZETT");
+            (void)OpenCardFile("ZETT", Cards);
             stepsSeen = 0;
             stepToHit = n;
             stepHit.clear();
             platform::setDurableStepHook(FailAtStep);
-            op.run();
+            uint16_t result = op.run().code();
             platform::setDurableStepHook(nullptr);
-            uint16_t result = LastIoResult;
-            CloseCardFile(Cards, true);
+            (void)CloseCardFile(Cards, true);
             if (stepHit.empty()) break;  // the operation has fewer steps
             SCOPED_TRACE(stepHit);
             const std::string index = dir.read("ZETT.KI3");
@@ -299,9 +295,8 @@ TEST_F(CardFileCrashTest, AFullDiskFailsTheStoreAndKeepsEveryCard) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{static_cast<rlim_t>(initialData.size() + 2000), RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &limit);
-        Cards = OpenCardFile("ZETT");
-        StoreNew(Card("Zu viel", kToday - 3));
-        _exit(LastIoResult);
+        (void)OpenCardFile("ZETT", Cards);
+        _exit(StoreNew(Card("Zu viel", kToday - 3)).code());
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -315,26 +310,26 @@ TEST_F(CardFileCrashTest, AFullDiskFailsTheStoreAndKeepsEveryCard) {
 // A writer busy with stores, changes and removals, killed at random moments:
 // the index is always one that the uninterrupted run passed through.
 void BusyWriter(int operations, const std::function<void()>& afterEach) {
-    Cards = OpenCardFile("ZETT");
+    (void)OpenCardFile("ZETT", Cards);
     for (int i = 0; i < operations; ++i) {
         switch (i % 4) {
         case 0:
-        case 1: StoreNew(Card("Neu " + std::to_string(i), kToday - 12 + (i * 7) % 15)); break;
+        case 1: (void)StoreNew(Card("Neu " + std::to_string(i), kToday - 12 + (i * 7) % 15)); break;
         case 2:
-            SeekEntry(*Cards, (i * 5) % EntryCount(*Cards));
-            ReadEntry(*Cards);
+            (void)SeekEntry(*Cards, (i * 5) % EntryCount(*Cards));
+            (void)ReadEntry(*Cards);
             Cards->record.recipient = "Ge\x84ndert " + std::to_string(i);
             Cards->record.lines[0] = "Text von " + Cards->record.recipient.str();
-            StoreRecord(*Cards, false);
+            (void)StoreRecord(*Cards, false);
             break;
         case 3:
-            SeekEntry(*Cards, (i * 3) % EntryCount(*Cards));
-            RemoveEntry(*Cards);
+            (void)SeekEntry(*Cards, (i * 3) % EntryCount(*Cards));
+            (void)RemoveEntry(*Cards);
             break;
         }
         afterEach();
     }
-    CloseCardFile(Cards, true);
+    (void)CloseCardFile(Cards, true);
 }
 
 TEST_F(CardFileCrashTest, ABusyWriterKilledAtRandomMomentsLeavesAConsistentCardFile) {

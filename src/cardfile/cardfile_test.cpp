@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "testcards.h"
-#include "runtime/lastioresult.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
@@ -59,23 +58,21 @@ protected:
         platform::setFixedDate(0, 0, 0);
     }
     void Open() {
-        Cards = OpenCardFile("ZETT");
-        ASSERT_EQ(LastIoResult, 0);
+        ASSERT_EQ(OpenCardFile("ZETT", Cards).code(), 0);
         ASSERT_EQ(Cards->opened, 1);
     }
     void StoreNew(const HandCard& c) {
         ClearRecord(*Cards);
         Fill(Cards->record, c);
-        StoreRecord(*Cards, true);
-        EXPECT_EQ(LastIoResult, 0) << c.recipient;
+        EXPECT_EQ(StoreRecord(*Cards, true).code(), 0) << c.recipient;
     }
     // The recipients in index order, read through the card file.
     std::vector<std::string> Recipients() {
         std::vector<std::string> out;
         int32_t n = EntryCount(*Cards);
-        SeekEntry(*Cards, 0);
+        EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());
         for (int32_t i = 0; i < n; ++i) {
-            EXPECT_TRUE(ReadEntry(*Cards)) << i;
+            EXPECT_TRUE(ReadEntry(*Cards).isOk()) << i;
             out.push_back(Cards->record.recipient.str());
         }
         return out;
@@ -93,12 +90,10 @@ TEST_F(CardFileTest, AFreshCardFileIsEmpty) {
     EXPECT_TRUE(dir.exists("ZETT.KI3"));
     EXPECT_EQ(EntryCount(*Cards), 0);
     Fill(Cards->record, Card("Vorher", 5));
-    SeekEntry(*Cards, 0);
-    EXPECT_FALSE(ReadEntry(*Cards));
-    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());
+    EXPECT_EQ(ReadEntry(*Cards).code(), 100);
     EXPECT_EQ(Cards->record.recipient.str(), "Vorher");  // buffer unchanged
-    CloseCardFile(Cards, true);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(CloseCardFile(Cards, true).code(), 0);
     EXPECT_EQ(Cards, nullptr);
     EXPECT_SAME(KE3(), "");
     EXPECT_SAME(KI3(), "");
@@ -149,26 +144,24 @@ protected:
 // appended and its entry, in its place, names the new record.
 TEST_F(StoredCards, AChangedTextIsAppendedAndItsEntryStaysInPlace) {
     const std::string before = Records();
-    SeekEntry(*Cards, 2);
-    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_TRUE(SeekEntry(*Cards, 2).isOk());
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     EXPECT_EQ(Cards->record.recipient.str(), "Karte 2");
     cards[2].lines = {"Ganz neuer und l\x84ngerer Text der Karte,", "zweite Zeile", "dritte und letzte Zeile"};
     cards[2].recipient = "Karte 2 ge\x84ndert";
     Fill(Cards->record, cards[2]);
-    StoreRecord(*Cards, false);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(StoreRecord(*Cards, false).code(), 0);
     EXPECT_SAME(KE3(), before + HandRecord(cards[2]));
     EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {4, today - 4}, {3, today - 1}}));
     EXPECT_FALSE(dir.exists("ZETT.KI$"));
     // The position is where ReadEntry left it.
-    ASSERT_TRUE(ReadEntry(*Cards));
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     EXPECT_EQ(Cards->record.recipient.str(), "Karte 3");
     // Changed again: once more appended.
-    SeekEntry(*Cards, 2);
-    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_TRUE(SeekEntry(*Cards, 2).isOk());
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     Cards->record.recipient = "Karte 2 zweimal";
-    StoreRecord(*Cards, false);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(StoreRecord(*Cards, false).code(), 0);
     EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {5, today - 4}, {3, today - 1}}));
     EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2 zweimal", "Karte 3"}));
 }
@@ -181,29 +174,25 @@ TEST_F(StoredCards, AnIndexThatCannotBeOpenedAgainIsOpenedAtItsNextUse) {
     platform::setDurableStepHook(
         [](const char* step) { return std::strcmp(step, "reopen") == 0 && failures-- > 0 ? EIO : 0; });
     failures = 1;
-    StoreNew(Card("Neu", today));
-    EXPECT_EQ(LastIoResult, 0);
+    StoreNew(Card("Neu", today));  // its status is checked there
     EXPECT_TRUE(Cards->changed);
-    EXPECT_EQ(EntryCount(*Cards), 5);
-    EXPECT_EQ(LastIoResult, 0);
+    platform::Status counted;
+    EXPECT_EQ(EntryCount(*Cards, &counted), 5);
+    EXPECT_EQ(counted.code(), 0);
 
     failures = 1000;
     StoreNew(Card("Noch einer", today));
-    EXPECT_EQ(LastIoResult, 0);
     const std::string data = KE3(), index = KI3();
-    EXPECT_EQ(EntryCount(*Cards), 0);
-    EXPECT_EQ(LastIoResult, 100);
-    SeekEntry(*Cards, 0);
-    EXPECT_EQ(LastIoResult, 100);
-    EXPECT_FALSE(ReadEntry(*Cards));
+    EXPECT_EQ(EntryCount(*Cards, &counted), 0);
+    EXPECT_EQ(counted.code(), 100);
+    EXPECT_EQ(SeekEntry(*Cards, 0).code(), 100);
+    EXPECT_FALSE(ReadEntry(*Cards).isOk());
     ClearRecord(*Cards);
     Fill(Cards->record, Card("Verloren", today));
-    StoreRecord(*Cards, true);
-    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_EQ(StoreRecord(*Cards, true).code(), 100);
     EXPECT_FALSE(Cards->changed);
-    SeekEntry(*Cards, 0);
-    RemoveEntry(*Cards);
-    EXPECT_EQ(LastIoResult, 100);
+    (void)SeekEntry(*Cards, 0);  // fails as well, as the check above shows
+    EXPECT_EQ(RemoveEntry(*Cards).code(), 100);
     EXPECT_SAME(KE3(), data);
     EXPECT_SAME(KI3(), index);
 
@@ -215,12 +204,11 @@ TEST_F(StoredCards, AnIndexThatCannotBeOpenedAgainIsOpenedAtItsNextUse) {
 }
 
 TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {
-    SeekEntry(*Cards, 0);
-    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     cards[0].date = today + 20;
     Cards->record.date.set(today + 20);
-    StoreMoved(*Cards, 0);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(StoreMoved(*Cards, 0).code(), 0);
     EXPECT_EQ(KE3().size(), 5u * 6113);
     HandCard old = Card("Karte 0", today - 10);
     EXPECT_SAME(KE3(), HandRecord(old) + HandRecord(cards[1]) + HandRecord(cards[2]) + HandRecord(cards[3]) +
@@ -229,28 +217,26 @@ TEST_F(StoredCards, ADateChangeAppendsTheCardAndMovesItsEntry) {
 
     // Moved back before the others, from the last position.
     Cards->record.date.set(today - 30);
-    StoreMoved(*Cards, 3);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(StoreMoved(*Cards, 3).code(), 0);
     EXPECT_SAME(KI3(), HandIndex({{5, today - 30}, {1, today - 7}, {2, today - 4}, {3, today - 1}}));
 }
 
 TEST_F(StoredCards, AMoveFromAPositionPastTheEndWritesNothing) {
     const std::string data = KE3(), index = KI3();
     for (int32_t position : {4, 17, -1}) {
-        StoreMoved(*Cards, position);
-        EXPECT_EQ(LastIoResult, 100) << position;
+        EXPECT_EQ(StoreMoved(*Cards, position).code(), 100) << position;
         EXPECT_SAME(KE3(), data);
         EXPECT_SAME(KI3(), index);
     }
 }
 
 TEST_F(StoredCards, AHeadReadGivesTheSearchedFieldsAndLeavesTheBuffer) {
-    SeekEntry(*Cards, 3);
-    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_TRUE(SeekEntry(*Cards, 3).isOk());
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     const LetterRecord buffer = Cards->record;
-    SeekEntry(*Cards, 1);
+    EXPECT_TRUE(SeekEntry(*Cards, 1).isOk());
     LetterRecord head{};
-    ASSERT_TRUE(ReadEntryHead(*Cards, head));
+    ASSERT_TRUE(ReadEntryHead(*Cards, head).isOk());
     EXPECT_EQ(head.date.get(), cards[1].date);
     EXPECT_EQ(head.recipient.str(), cards[1].recipient);
     EXPECT_EQ(head.attention.str(), cards[1].attention);
@@ -261,9 +247,9 @@ TEST_F(StoredCards, AHeadReadGivesTheSearchedFieldsAndLeavesTheBuffer) {
     EXPECT_EQ(head.street.str(), "");
     EXPECT_EQ(std::memcmp(&buffer, &Cards->record, sizeof buffer), 0);
     // The position moved on by one entry, as ReadEntry moves it.
-    ASSERT_TRUE(ReadEntryHead(*Cards, head));
+    ASSERT_TRUE(ReadEntryHead(*Cards, head).isOk());
     EXPECT_EQ(head.recipient.str(), cards[2].recipient);
-    CloseCardFile(Cards, true);
+    EXPECT_TRUE(CloseCardFile(Cards, true).isOk());
 
     // A data file that ends inside the last card: that card cannot be read.
     std::string data = KE3();
@@ -271,32 +257,28 @@ TEST_F(StoredCards, AHeadReadGivesTheSearchedFieldsAndLeavesTheBuffer) {
     dir.write("ZETT.KE3", data.substr(0, data.size() - 100));
     dir.write("ZETT.KI3", index);
     Open();
-    SeekEntry(*Cards, 3);
-    EXPECT_FALSE(ReadEntryHead(*Cards, head));
-    EXPECT_EQ(LastIoResult, 100);
-    SeekEntry(*Cards, 2);
-    EXPECT_TRUE(ReadEntryHead(*Cards, head));
+    EXPECT_TRUE(SeekEntry(*Cards, 3).isOk());
+    EXPECT_EQ(ReadEntryHead(*Cards, head).code(), 100);
+    EXPECT_TRUE(SeekEntry(*Cards, 2).isOk());
+    EXPECT_TRUE(ReadEntryHead(*Cards, head).isOk());
 }
 
 TEST_F(StoredCards, RemovalsShortenTheIndexAndKeepTheData) {
     const std::string data = KE3();
-    SeekEntry(*Cards, 3);  // the last entry
-    RemoveEntry(*Cards);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_TRUE(SeekEntry(*Cards, 3).isOk());  // the last entry
+    EXPECT_EQ(RemoveEntry(*Cards).code(), 0);
     EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {1, today - 7}, {2, today - 4}}));
-    SeekEntry(*Cards, 1);  // in the middle
-    RemoveEntry(*Cards);
+    EXPECT_TRUE(SeekEntry(*Cards, 1).isOk());  // in the middle
+    EXPECT_TRUE(RemoveEntry(*Cards).isOk());
     EXPECT_SAME(KI3(), HandIndex({{0, today - 10}, {2, today - 4}}));
-    SeekEntry(*Cards, 0);
-    RemoveEntry(*Cards);
+    EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());
+    EXPECT_TRUE(RemoveEntry(*Cards).isOk());
     EXPECT_SAME(KI3(), HandIndex({{2, today - 4}}));
-    SeekEntry(*Cards, 0);  // entry 0 of a one-entry index
-    RemoveEntry(*Cards);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());  // entry 0 of a one-entry index
+    EXPECT_EQ(RemoveEntry(*Cards).code(), 0);
     EXPECT_SAME(KI3(), "");
-    SeekEntry(*Cards, 0);  // nothing left to remove
-    RemoveEntry(*Cards);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());  // nothing left to remove
+    EXPECT_EQ(RemoveEntry(*Cards).code(), 0);
     EXPECT_SAME(KI3(), "");
     EXPECT_SAME(KE3(), data);
     EXPECT_EQ(EntryCount(*Cards), 0);
@@ -304,27 +286,23 @@ TEST_F(StoredCards, RemovalsShortenTheIndexAndKeepTheData) {
 
 TEST_F(StoredCards, PositionsPastTheEndAreRefused) {
     const std::string data = KE3(), index = KI3();
-    SeekEntry(*Cards, 4);
-    RemoveEntry(*Cards);
-    EXPECT_EQ(LastIoResult, 100);
-    SeekEntry(*Cards, 0);  // no ReadEntry before: nothing to store in place
-    StoreRecord(*Cards, false);
-    EXPECT_EQ(LastIoResult, 100);
-    SeekEntry(*Cards, -1);
-    EXPECT_NE(LastIoResult, 0);
+    EXPECT_TRUE(SeekEntry(*Cards, 4).isOk());
+    EXPECT_EQ(RemoveEntry(*Cards).code(), 100);
+    EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());  // no ReadEntry before: nothing to store in place
+    EXPECT_EQ(StoreRecord(*Cards, false).code(), 100);
+    EXPECT_NE(SeekEntry(*Cards, -1).code(), 0);
     EXPECT_SAME(KE3(), data);
     EXPECT_SAME(KI3(), index);
 }
 
 TEST_F(StoredCards, CardsSurviveClosingAndOpeningAgain) {
-    CloseCardFile(Cards, false);
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(CloseCardFile(Cards, false).code(), 0);
     EXPECT_EQ(Cards->opened, 0);
-    CloseCardFile(Cards, true);
+    (void)CloseCardFile(Cards, true);  // closed already: frees the object
     Open();
     EXPECT_EQ(Recipients(), (std::vector<std::string>{"Karte 0", "Karte 1", "Karte 2", "Karte 3"}));
-    SeekEntry(*Cards, 1);
-    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_TRUE(SeekEntry(*Cards, 1).isOk());
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     EXPECT_SAME(std::string(reinterpret_cast<const char*>(&Cards->record), sizeof(LetterRecord)), HandRecord(cards[1]));
 }
 
@@ -359,14 +337,11 @@ TEST_F(CardFileTest, FilesNamedInLowerCaseAreFoundAndKeepTheirNames) {
 
 TEST_F(CardFileTest, AnotherOpenErrorClosesBothFiles) {
     mkdir(dir.file("ZETT.KE3").c_str(), 0755);
-    Cards = OpenCardFile("ZETT");
-    EXPECT_EQ(LastIoResult, 5);
+    EXPECT_EQ(OpenCardFile("ZETT", Cards).code(), 5);
     EXPECT_EQ(Cards->opened, 0);
-    EXPECT_FALSE(ReadEntry(*Cards));
-    EXPECT_EQ(LastIoResult, 103);
+    EXPECT_EQ(ReadEntry(*Cards).code(), 103);
     ClearRecord(*Cards);
-    StoreRecord(*Cards, true);  // fails, and creates nothing
-    EXPECT_EQ(LastIoResult, 103);
+    EXPECT_EQ(StoreRecord(*Cards, true).code(), 103);  // fails, and creates nothing
     EXPECT_FALSE(dir.exists("ZETT.KI3"));
     EXPECT_FALSE(dir.exists("ZETT.KI$"));
 }
@@ -385,28 +360,23 @@ TEST_F(CardFileTest, DamagedFilesAreReadWithoutHarm) {
     dir.write("ZETT.KI3", index);
     Open();
     EXPECT_EQ(EntryCount(*Cards), 5);
-    SeekEntry(*Cards, 0);
-    ASSERT_TRUE(ReadEntry(*Cards));
+    EXPECT_TRUE(SeekEntry(*Cards, 0).isOk());
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     EXPECT_EQ(Cards->record.recipient.str(), "Gut");
-    ASSERT_TRUE(ReadEntry(*Cards));
+    ASSERT_TRUE(ReadEntry(*Cards).isOk());
     EXPECT_EQ(Cards->record.recipient.len, 50);
     EXPECT_EQ(Cards->record.lines[70].len, 80);
     EXPECT_EQ(Cards->record.kind, 9);
-    EXPECT_FALSE(ReadEntry(*Cards));  // record 7: past the end of the data
-    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_EQ(ReadEntry(*Cards).code(), 100);  // record 7: past the end of the data
     EXPECT_EQ(Cards->record.kind, 9);  // buffer unchanged
-    EXPECT_FALSE(ReadEntry(*Cards));   // record 2: the data file ends inside it
-    EXPECT_EQ(LastIoResult, 100);
-    EXPECT_FALSE(ReadEntry(*Cards));  // a negative record number
-    EXPECT_EQ(LastIoResult, 100);
-    EXPECT_FALSE(ReadEntry(*Cards));  // the three bytes after the last entry
-    EXPECT_EQ(LastIoResult, 100);
+    EXPECT_EQ(ReadEntry(*Cards).code(), 100);   // record 2: the data file ends inside it
+    EXPECT_EQ(ReadEntry(*Cards).code(), 100);  // a negative record number
+    EXPECT_EQ(ReadEntry(*Cards).code(), 100);  // the three bytes after the last entry
     // A store in place behind a failed read touches nothing.
-    SeekEntry(*Cards, 2);
-    EXPECT_FALSE(ReadEntry(*Cards));
-    StoreRecord(*Cards, false);
-    EXPECT_EQ(LastIoResult, 100);
-    CloseCardFile(Cards, true);
+    EXPECT_TRUE(SeekEntry(*Cards, 2).isOk());
+    EXPECT_FALSE(ReadEntry(*Cards).isOk());
+    EXPECT_EQ(StoreRecord(*Cards, false).code(), 100);
+    EXPECT_TRUE(CloseCardFile(Cards, true).isOk());
     EXPECT_SAME(KE3(), data);
     EXPECT_SAME(KI3(), index);
 }
@@ -423,8 +393,7 @@ TEST_F(CardFileTest, AStoreOnDamagedFilesKeepsThemUsable) {
 }
 
 TEST_F(CardFileTest, TheBaseNameIsCutTo64Characters) {
-    Cards = OpenCardFile(std::string(70, 'A'));
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(OpenCardFile(std::string(70, 'A'), Cards).code(), 0);
     EXPECT_TRUE(dir.exists(std::string(64, 'A') + ".KE3"));
     EXPECT_TRUE(dir.exists(std::string(64, 'A') + ".KI3"));
 }

@@ -208,12 +208,13 @@ uint16_t ImportCards(const std::string& folder, const std::vector<LetterRecord>&
     std::vector<IndexEntry> entries = reader.dataFound() ? reader.entries() : std::vector<IndexEntry>{};
     std::string bytes(reinterpret_cast<const char*>(cards.data()), cards.size() * sizeof(LetterRecord));
     int64_t first = 0;
-    if (uint16_t r = platform::appendRecordsDurably(folder + "ZETT.KE3", sizeof(LetterRecord), bytes, first)) return r;
+    if (uint16_t r = platform::appendRecordsDurably(folder + "ZETT.KE3", sizeof(LetterRecord), bytes, first).code())
+        return r;
     std::vector<IndexEntry> added;
     added.reserve(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i)
         added.push_back(MakeEntry(static_cast<int32_t>(first + static_cast<int64_t>(i)), cards[i].date.get()));
     entries = IndexWith(std::move(entries), added);
     std::string index(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(IndexEntry));
-    return platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", index, inPlace);
+    return platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", index, inPlace).code();
 }

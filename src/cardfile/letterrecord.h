@@ -59,3 +59,15 @@ void ForEachStringField(Record& r, Fn&& fn) {
     fn("street", r.street);
     fn("city", r.city);
 }
+
+// The card file's one rule for a damaged string length (a length byte above
+// the field's capacity): it is cut to the capacity, so that the field reads
+// as its whole stored text. Every reader of a card for use (the letter list,
+// the form, zettutil's output) applies it; cardcheck reports such a length.
+template <std::size_t N>
+void CutDamagedLength(PString<N>& field) {
+    if (field.damaged()) field.len = static_cast<uint8_t>(N);
+}
+inline void CutDamagedLengths(LetterRecord& r) {
+    ForEachStringField(r, [](const char*, auto& field) { CutDamagedLength(field); });
+}

@@ -1,12 +1,12 @@
 // The configuration: one 1780-byte record in ZETT.CFG, read and checked at
-// start-up, changed in memory by the settings dialog, written back at
-// shut-down. Loading it also loads the catalogue, sets up the screen layer
-// and fills the active colours (the monochrome table on a screen without
-// colours).
+// start-up (configcheck.h), changed in memory by the settings dialog,
+// written back at shut-down; and the active colours taken from it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "config/configcheck.h"
+#include "platform/status.h"
 #include "util/pstring.h"
 
 #pragma pack(push, 1)
@@ -61,16 +61,24 @@ constexpr std::size_t kConfigRecordSize = sizeof(ConfigRecordLayout);
 
 extern ConfigRecordLayout ConfigRecord;
 
-// Module start-up: Ctrl-Break off, ProgramDir from the program file.
+// Module start-up: the program folder and the share folder (InitProgramDir).
 void InitConfigModule();
-// Loads the configuration; ends the process with exit code 2 when it is unusable.
-void LoadConfiguration();
+// Reads ZETT.CFG into ConfigRecord and checks it. A missing, unreadable or
+// too short file is replaced by a default one (a too short one kept as
+// ZETT.CFG.BAK first) and read again. Returns what makes the file unusable:
+// zett then stops with exit code 2; the file is left as it was.
+ConfigProblem LoadConfiguration();
+// Fills ActiveColours and ActiveScheme from ConfigRecord: the monochrome
+// table on a screen without colours, else the colour table or, with
+// ColourScheme 3, the alternative one.
+void FillActiveColours();
 // Puts a default record in place of ZETT.CFG (written beside it as
-// ZETT.CFG.NEU and renamed over it); sets LastIoResult.
-void WriteDefaultConfiguration();
+// ZETT.CFG.NEU and renamed over it). A folder that cannot be forced to the
+// disk afterwards is no error.
+platform::Status WriteDefaultConfiguration();
 // Replaces the existing ZETT.CFG durably with the record (through
-// ZETT.CFG.NEU); an error box on failure, a missing file included.
-void SaveConfiguration();
+// ZETT.CFG.NEU); a missing file is an error (2) and is not created.
+platform::Status SaveConfiguration();
 // A record holding the defaults.
 ConfigRecordLayout DefaultConfigRecord();
 [[noreturn]] void StopProgram(int exitCode);

@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include "platform/atomicfile.h"
-#include "platform/keywords.h"
-#include "runtime/lastioresult.h"
 #include "testenv.h"
 #include "tui/screen.h"
 
@@ -47,59 +45,60 @@ TEST_F(ConfigTest, DefaultRecordBytes) {
 }
 
 TEST_F(ConfigTest, FirstStartCreatesDefaults) {
-    LoadConfiguration();
+    EXPECT_FALSE(LoadConfiguration().any());
+    FillActiveColours();
     EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
     EXPECT_EQ(ActiveScheme, 2);
     EXPECT_EQ(TextColour, 0x0F);
     EXPECT_EQ(KeyLineBackground, 0x10);
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 TEST_F(ConfigTest, ShortFileIsReplacedSilentlyAndKept) {
     const std::string typed = "\x04LPT2 von Hand" + std::string(80, 'x');
     dir->write("ZETT.CFG", typed);
-    LoadConfiguration();
+    EXPECT_FALSE(LoadConfiguration().any());
     EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
     EXPECT_EQ(dir->read("ZETT.CFG.BAK"), typed);
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 // An empty ZETT.CFG or a FIFO holds nothing to keep: replaced, no backup,
 // and the FIFO does not block the start.
 TEST_F(ConfigTest, EmptyFileOrFifoIsReplacedWithoutBackup) {
     dir->write("ZETT.CFG", "");
-    LoadConfiguration();
+    EXPECT_FALSE(LoadConfiguration().any());
     EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
     EXPECT_FALSE(dir->exists("ZETT.CFG.BAK"));
 
     std::remove(dir->file("ZETT.CFG").c_str());
     ASSERT_EQ(mkfifo(dir->file("ZETT.CFG").c_str(), 0600), 0);
-    LoadConfiguration();
+    EXPECT_FALSE(LoadConfiguration().any());
     EXPECT_EQ(dir->read("ZETT.CFG"), DefaultBytes());
     EXPECT_FALSE(dir->exists("ZETT.CFG.BAK"));
 }
 
-// ZETT.CFG that can be neither read nor made: one line that says which and
-// why, exit code 2, and no empty or partial file left.
+// ZETT.CFG that can be neither read nor made: the problem says which and
+// why (zett's console line; start-up then stops with exit code 2), and no
+// empty or partial file is left.
 TEST_F(ConfigTest, UnusableFileStopsWithItsCause) {
-    auto loadWithConsoleOnStderr = [] {
-        std::fflush(stdout);
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        LoadConfiguration();
-    };
     ASSERT_EQ(mkdir(dir->file("ZETT.CFG").c_str(), 0755), 0);
-    EXPECT_EXIT(loadWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
-                "^Die Konfigurationsdatei ZETT.CFG kann nicht gelesen werden: Dateizugriff verweigert!\r?\n$");
+    ConfigProblem problem = LoadConfiguration();
+    EXPECT_EQ(problem.fault, ConfigFault::Unreadable);
+    EXPECT_EQ(ConfigProblemLine(problem),
+              "Die Konfigurationsdatei ZETT.CFG kann nicht gelesen werden: Dateizugriff verweigert!");
+    EXPECT_EQ(ConfigProblemEnglish(problem), "ZETT.CFG cannot be read (access denied)");
     rmdir(dir->file("ZETT.CFG").c_str());
 
     // A full disk, for a missing file and for a too short one.
     platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "write") == 0 ? ENOSPC : 0; });
-    EXPECT_EXIT(loadWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
-                "^Die Konfigurationsdatei ZETT.CFG kann nicht geschrieben werden: Schreibfehler, der "
-                "Datentr\xC3\xA4ger ist voll!\r?\n$");
+    problem = LoadConfiguration();
+    EXPECT_EQ(problem.fault, ConfigFault::Unwritable);
+    EXPECT_EQ(ConfigProblemLine(problem),
+              "Die Konfigurationsdatei ZETT.CFG kann nicht geschrieben werden: Schreibfehler, der "
+              "Datentr\x84ger ist voll!");
     EXPECT_FALSE(dir->exists("ZETT.CFG"));
     dir->write("ZETT.CFG", std::string(100, 'x'));
-    EXPECT_EXIT(loadWithConsoleOnStderr(), ::testing::ExitedWithCode(2), "kann nicht geschrieben werden");
+    problem = LoadConfiguration();
+    EXPECT_NE(ConfigProblemLine(problem).find("kann nicht geschrieben werden"), std::string::npos);
     EXPECT_EQ(dir->read("ZETT.CFG"), std::string(100, 'x'));
     platform::setDurableStepHook(nullptr);
     for (const auto& e : std::filesystem::directory_iterator(dir->path()))
@@ -109,15 +108,34 @@ TEST_F(ConfigTest, UnusableFileStopsWithItsCause) {
 TEST_F(ConfigTest, WrongSizeOrVersionStopsWithCodeTwo) {
     std::string longer = DefaultBytes() + "z";
     dir->write("ZETT.CFG", longer);
-    EXPECT_EXIT(LoadConfiguration(), ::testing::ExitedWithCode(2), "");
+    ConfigProblem problem = LoadConfiguration();
+    EXPECT_EQ(problem.fault, ConfigFault::WrongSize);
+    EXPECT_EQ(ConfigProblemLine(problem), "Fehlerhafte Konfigurationsdatei! Falsche Gr\x94\xE1" "e!");
+    EXPECT_EQ(ConfigProblemEnglish(problem), "ZETT.CFG has the wrong size (zett would stop on it)");
     EXPECT_EQ(dir->read("ZETT.CFG"), longer);
 
     std::string wrongVersion = DefaultBytes();
     ASSERT_EQ(wrongVersion.size(), 1780u);
     wrongVersion[116] = 4;
     dir->write("ZETT.CFG", wrongVersion);
-    EXPECT_EXIT(LoadConfiguration(), ::testing::ExitedWithCode(2), "");
+    problem = LoadConfiguration();
+    EXPECT_EQ(problem.fault, ConfigFault::WrongVersion);
+    EXPECT_EQ(ConfigProblemLine(problem), "Falsche Versionsnummer der Konfigurationsdatei!");
+    EXPECT_EQ(ConfigProblemEnglish(problem), "ZETT.CFG has the wrong version number (zett would stop on it)");
     EXPECT_EQ(dir->read("ZETT.CFG"), wrongVersion);
+}
+
+// The one check: the version byte first, then the size; a record that
+// could not be read is checked by its size alone.
+TEST(ConfigCheckTest, VersionFirstThenSize) {
+    ConfigRecordLayout r = DefaultConfigRecord();
+    EXPECT_EQ(CheckConfiguration(&r, 1780), ConfigFault::None);
+    EXPECT_EQ(CheckConfiguration(&r, 1781), ConfigFault::WrongSize);
+    EXPECT_EQ(CheckConfiguration(nullptr, 100), ConfigFault::WrongSize);
+    EXPECT_EQ(CheckConfiguration(nullptr, 1780), ConfigFault::None);
+    r.ConfigVersion = 4;
+    EXPECT_EQ(CheckConfiguration(&r, 1781), ConfigFault::WrongVersion);
+    EXPECT_EQ(CheckConfiguration(&r, 1780), ConfigFault::WrongVersion);
 }
 
 TEST_F(ConfigTest, ReservedBytesSurviveARun) {
@@ -126,11 +144,10 @@ TEST_F(ConfigTest, ReservedBytesSurviveARun) {
     b[905] = 5;
     std::memcpy(&b[906], "Firma", 5);
     dir->write("ZETT.CFG", b);
-    LoadConfiguration();
+    EXPECT_FALSE(LoadConfiguration().any());
     EXPECT_EQ(ConfigRecord.SenderCompany.str(), "Firma");
     ConfigRecord.TopLines = 9;
-    SaveConfiguration();
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_TRUE(SaveConfiguration().isOk());
     std::string after = dir->read("ZETT.CFG");
     EXPECT_EQ(after.substr(117, 785), b.substr(117, 785));
     EXPECT_EQ(after[904], 9);
@@ -140,7 +157,8 @@ TEST_F(ConfigTest, ColourTableByAdapterAndScheme) {
     std::string b = DefaultBytes();
     b[44] = 3;
     dir->write("ZETT.CFG", b);
-    LoadConfiguration();
+    EXPECT_FALSE(LoadConfiguration().any());
+    FillActiveColours();
     EXPECT_EQ(ActiveScheme, 3);
     EXPECT_EQ(BoxBackground, 0x70);
     EXPECT_EQ(KeyLineBackground, 0x00);
@@ -148,21 +166,16 @@ TEST_F(ConfigTest, ColourTableByAdapterAndScheme) {
     platform::ScreenSetup mono;
     mono.monochrome = true;
     restart(mono);
-    LoadConfiguration();
+    EXPECT_FALSE(LoadConfiguration().any());
+    FillActiveColours();
     EXPECT_EQ(ActiveScheme, 1);
     EXPECT_EQ(SelectedHotKeyColour, 0xF0);
 }
 
-TEST_F(ConfigTest, SaveErrorShowsABoxAndTheRunStillEnds) {
-    LoadConfiguration();
-    ResetScreen();
+// The box and the end of the run are shut-down's (startup_test.cpp).
+TEST_F(ConfigTest, SavingAMissingFileFailsAndCreatesNothing) {
+    EXPECT_FALSE(LoadConfiguration().any());
     ASSERT_EQ(std::remove(dir->file("ZETT.CFG").c_str()), 0);
-    std::string boxRow;
-    machine->action([&] { boxRow = platform::screenRow(12); });
-    machine->key(KeyWord::Enter);
-    SaveConfiguration();
-    EXPECT_NE(boxRow.find("Fehler beim Schreiben der Zettelfix Konfigurationsdatei!"), std::string::npos) << boxRow;
-    EXPECT_EQ(boxRow.find("<Taste>"), std::string::npos);
-    EXPECT_EQ(LastIoResult, 2);
+    EXPECT_EQ(SaveConfiguration().code(), 2);
     EXPECT_FALSE(dir->exists("ZETT.CFG"));  // the save does not create a missing file
 }

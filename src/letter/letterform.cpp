@@ -7,7 +7,6 @@
 #include "letter/outputletter.h"
 #include "letter/textlines.h"
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
@@ -318,23 +317,23 @@ void ApplyClick(Form& form) {
 // Stores the letter; false (after the error box) when the card file could
 // not be written, so that the form stays open with everything typed.
 bool Save(const Form& form) {
-    LastIoResult = 0;
+    platform::Status status;
     if (form.mode == NewLetter) {
-        StoreRecord(*Cards, true);
+        status = StoreRecord(*Cards, true);
     } else if (Letter().date.get() == form.openedDate) {
         // Back to the entry and position that ReadEntry left, which a
         // failed earlier try may have moved.
         Cards->entry = form.openedEntry;
-        SeekEntry(*Cards, form.position + 1);
-        if (LastIoResult == 0) StoreRecord(*Cards, false);
+        status = SeekEntry(*Cards, form.position + 1);
+        if (status.isOk()) status = StoreRecord(*Cards, false);
     } else {
-        StoreMoved(*Cards, form.position);
+        status = StoreMoved(*Cards, form.position);
     }
-    if (LastIoResult == 0) return true;
+    if (status.isOk()) return true;
     // A letter stored but not forced to the disk closes the form after the
     // box: storing it again would store it twice.
     const bool stored = Cards->changed;
-    IoErrorBox();
+    IoErrorBox(status);
     return stored;
 }
 

@@ -20,7 +20,6 @@
 #include "platform/exitchain.h"
 #include "platform/keywords.h"
 #include "platform/headless.h"
-#include "runtime/lastioresult.h"
 #include "tui/screen.h"
 #include "tuitest.h"
 #include "util/dates.h"
@@ -48,8 +47,7 @@ protected:
         TuiTest::SetUp();
         platform::setFixedDate(1994, 3, 5);
         InitDates();
-        Cards = OpenCardFile("ZETT");
-        ASSERT_EQ(LastIoResult, 0);
+        ASSERT_EQ(OpenCardFile("ZETT", Cards).code(), 0);
     }
     void TearDown() override {
         failingStep = nullptr;
@@ -69,8 +67,8 @@ protected:
         EXPECT_TRUE(machine->scriptEmpty());
     }
     void RunExisting(int32_t position) {
-        SeekEntry(*Cards, position);
-        ASSERT_TRUE(ReadEntry(*Cards));
+        EXPECT_TRUE(SeekEntry(*Cards, position).isOk());
+        ASSERT_TRUE(ReadEntry(*Cards).isOk());
         OpenLetterForm(ExistingLetter, position);
         EXPECT_TRUE(machine->scriptEmpty());
     }
@@ -78,14 +76,13 @@ protected:
         ClearRecord(*Cards);
         Cards->record.recipient = recipient;
         Cards->record.date.set(date);
-        StoreRecord(*Cards, true);
-        ASSERT_EQ(LastIoResult, 0);
+        ASSERT_EQ(StoreRecord(*Cards, true).code(), 0);
     }
     std::vector<LetterRecord> Stored() {
         std::vector<LetterRecord> cards;
         for (int32_t i = 0; i < EntryCount(*Cards); ++i) {
-            SeekEntry(*Cards, i);
-            EXPECT_TRUE(ReadEntry(*Cards));
+            EXPECT_TRUE(SeekEntry(*Cards, i).isOk());
+            EXPECT_TRUE(ReadEntry(*Cards).isOk());
             cards.push_back(Cards->record);
         }
         return cards;
@@ -146,7 +143,7 @@ TEST_F(LetterFormTest, DateField) {
         ResetCardFile();
         std::remove(dir->file("ZETT.KE3").c_str());
         std::remove(dir->file("ZETT.KI3").c_str());
-        Cards = OpenCardFile("ZETT");
+        EXPECT_TRUE(OpenCardFile("ZETT", Cards).isOk());
         ClearRecord(*Cards);
         int bells = 0;
         machine->click(30, 8);
@@ -385,7 +382,7 @@ TEST_F(LetterFormTest, SavingAnExistingLetter) {
         ResetCardFile();
         std::remove(dir->file("ZETT.KE3").c_str());
         std::remove(dir->file("ZETT.KI3").c_str());
-        Cards = OpenCardFile("ZETT");
+        EXPECT_TRUE(OpenCardFile("ZETT", Cards).isOk());
         StoreCard("A", kToday - 20);
         StoreCard("B", kToday - 10);
         StoreCard("C", kToday);
@@ -454,7 +451,6 @@ TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpenAndSaysWhy) {
             RunNew();
             EXPECT_EQ(errorRow.substr(2, std::strlen(c.text)), c.text);
             EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
-            EXPECT_EQ(LastIoResult, 0);
             return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before;
         });
         EXPECT_EQ(result, 0) << "the child ended with " << result;
@@ -500,7 +496,7 @@ TEST_F(LetterFormTest, SavingAgainAfterAFailedDateChange) {
         ResetCardFile();
         std::remove(dir->file("ZETT.KE3").c_str());
         std::remove(dir->file("ZETT.KI3").c_str());
-        Cards = OpenCardFile("ZETT");
+        EXPECT_TRUE(OpenCardFile("ZETT", Cards).isOk());
         StoreCard("A", kToday - 20);
         StoreCard("B", kToday);
         StoreCard("C", kToday + 10);

@@ -14,9 +14,9 @@ void LetterListLine(uint16_t index, uint8_t left, uint8_t right, PString<80>& li
     std::string text;
     bool isCard = Cards && index >= 1 && index <= EntryCount(*Cards);
     if (isCard) {
-        // A failed read leaves the record buffer as it was.
-        SeekEntry(*Cards, index - 1);
-        ReadEntry(*Cards);
+        // A failed read leaves the record buffer as it was; the line shows
+        // it, as the list has nothing better to show.
+        if (SeekEntry(*Cards, index - 1).isOk()) (void)ReadEntry(*Cards);
         text = " " + FormatDate("DD.mm.YYYY", Cards->record.date.get()) + "  " + Cards->record.recipient.str();
     }
     if (text.size() < width) text.append(width - text.size(), ' ');

@@ -20,7 +20,7 @@ protected:
         // The third entry points past the data file.
         dir->write("ZETT.KE3", HandRecord(first) + HandRecord(second));
         dir->write("ZETT.KI3", HandIndex({{0, first.date}, {1, second.date}, {9, second.date}}));
-        Cards = OpenCardFile("ZETT");
+        EXPECT_TRUE(OpenCardFile("ZETT", Cards).isOk());
     }
     std::string Line(uint16_t index, uint8_t left, uint8_t right) {
         PString<80> line{};

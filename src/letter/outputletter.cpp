@@ -11,7 +11,6 @@
 #include "print/printer.h"
 #include "print/printerwait.h"
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
@@ -36,13 +35,12 @@ struct OutputProblem {
     }
 };
 
-uint16_t QueryIo() { return LastIoResult = platform::ioResult(); }
-
-void OpenFaxFile(const LetterRecord& letter) {
+platform::Status OpenFaxFile(const LetterRecord& letter) {
     OutputFile.assign(FaxFileName(letter));
     // Made anew: a link planted at the name is not followed.
-    OutputFile.rewriteFresh();
-    OutputOpen = QueryIo() == 0;
+    platform::Status status = OutputFile.rewriteFresh();
+    OutputOpen = status.isOk();
+    return status;
 }
 
 // One line of the logo dialog: a prompt and a field at the given column.
@@ -67,8 +65,7 @@ bool AskAndPrintLogo(OutputProblem& problem) {
     if (ValInteger(Trim(percent), v)) printed = LogoPrint(Trim(name).substr(0, 64), v, v);
     else ErrorBox(Message(1101));
     CloseWindow();
-    OutputFile.writeLine("");
-    if (uint16_t r = QueryIo(); platform::isWriteFailure(r)) problem.note(r);
+    if (uint16_t r = OutputFile.writeLine("").code(); platform::isWriteFailure(r)) problem.note(r);
     return printed;
 }
 
@@ -102,9 +99,7 @@ int16_t SendFax(const LetterRecord& letter) {
 }
 
 void ShowProblem(uint16_t code) {
-    if (code == 0) return;
-    LastIoResult = code;
-    IoErrorBox();
+    if (code != 0) IoErrorBox(platform::Status::error(code));
 }
 
 }  // namespace
@@ -129,14 +124,12 @@ std::string FaxCommand(const LetterRecord& letter) {
 }
 
 uint16_t WriteLetterText(const LetterRecord& letter, bool toFax) {
-    // The merge leaves its first error in LastIoResult: a write error ends
-    // the letter; a template that cannot be read only gives no lines.
-    LastIoResult = 0;
-    MergeTemplate(letter, toFax);
-    uint16_t error = platform::isWriteFailure(LastIoResult) ? LastIoResult : 0;
+    // The merge returns its first error: a write error ends the letter; a
+    // template that cannot be read only gives no lines.
+    const uint16_t merged = MergeTemplate(letter, toFax).code();
+    uint16_t error = platform::isWriteFailure(merged) ? merged : 0;
     if (!toFax) {
-        OutputFile.write("\f");
-        if (uint16_t r = QueryIo(); platform::isWriteFailure(r) && error == 0) error = r;
+        if (uint16_t r = OutputFile.write("\f").code(); platform::isWriteFailure(r) && error == 0) error = r;
     }
     return error;
 }
@@ -146,22 +139,22 @@ void OutputLetter(uint8_t key) {
     const LetterRecord& letter = Cards->record;
     const bool fax = key == Scan::F3;
     OutputProblem problem;
-    if (fax) OpenFaxFile(letter);
-    else OpenPrinter();
-    if (!OutputOpen) problem.note(LastIoResult ? LastIoResult : 5);
+    const platform::Status opened = fax ? OpenFaxFile(letter) : OpenPrinter();
+    if (!OutputOpen) problem.note(opened.code() ? opened.code() : 5);
 
     if (OutputOpen) {
+        // An InitString that could not be written ends the letter before
+        // its text, as a failed write in the text does.
+        problem.note(opened.code());
         bool withText = letter.kind != kLogoKind || LogoPart(key, problem);
-        if (withText) problem.note(WriteLetterText(letter, fax));
+        if (withText && opened.isOk()) problem.note(WriteLetterText(letter, fax));
     }
-    ClosePrinter();
     // A disk file's last bytes are written on closing: a full disk shows here.
-    problem.note(LastIoResult);
+    problem.note(ClosePrinter().code());
     // A print job that was stopped or whose command failed says so, in place
     // of the write error it caused.
     if (!fax) {
         if (std::string failed = TakePrintJobProblem(); !failed.empty()) {
-            LastIoResult = 0;
             ErrorBox(failed);
             return;
         }

@@ -33,6 +33,6 @@ std::string FaxFileName(const LetterRecord& letter);
 // "BITFAX.BAT -F" + FaxBaseName + ".$$$ -P" + the fax number as typed.
 std::string FaxCommand(const LetterRecord& letter);
 // The letter text into the open OutputFile, then the form feed when it is
-// printed. Returns the write error (LastIoResult 101, or 39 for a full disk)
-// or 0; an unreadable template gives no lines and is no error here.
+// printed. Returns the write error (101, or 39 for a full disk) or 0; an
+// unreadable template gives no lines and is no error here.
 uint16_t WriteLetterText(const LetterRecord& letter, bool toFax);

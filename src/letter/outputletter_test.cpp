@@ -22,7 +22,6 @@
 #include "pcxtest.h"
 #include "print/printer.h"
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "testcards.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -64,8 +63,7 @@ protected:
         platform::setPrinterDeviceRoot(dir->path() + "root");
         dir->write("ZETT1.TXT", "An #EMPFAENGER#\r\n#ZEILE#\r\nGruss #ABSNAME#\r\n");
         dir->write("ZETT6.TXT", "Logo-Brief an #EMPFAENGER#\r\n");
-        Cards = OpenCardFile("ZETT");
-        ASSERT_EQ(LastIoResult, 0);
+        ASSERT_TRUE(OpenCardFile("ZETT", Cards).isOk());
         ClearRecord(*Cards);
         Cards->record.recipient = "Dr. K. Meier";
         Cards->record.fax = "0221 4711";
@@ -133,10 +131,9 @@ TEST_F(OutputLetterTest, PrintingSendsInitTopLinesTheMergedLetterAndOneFormFeed)
     Run(Scan::F2);
     EXPECT_EQ(Printed(), kInit + "\r\n\r\n" + LetterText() + kFormFeed);
     EXPECT_FALSE(OutputOpen);
-    EXPECT_EQ(LastIoResult, 0);
 
     // zettutil print puts out the same bytes for the stored letter.
-    StoreRecord(*Cards, true);
+    ASSERT_TRUE(StoreRecord(*Cards, true).isOk());
     dir->write("ZETT.CFG", std::string(reinterpret_cast<const char*>(&ConfigRecord), sizeof ConfigRecord));
     std::FILE* raw = std::tmpfile();
     ASSERT_NE(raw, nullptr);
@@ -165,14 +162,12 @@ TEST_F(OutputLetterTest, FaxFileInTheFaxDirectoryAndTheBatchGetsFileAndNumber) {
     EXPECT_EQ(ScreenBytes(), screen);
     EXPECT_EQ(CursorColumn(), 17);
     EXPECT_EQ(CursorRow(), 9);
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 // What lies at the fax file's name is replaced, never followed or waited
 // for: a link or a hard link to the card file, or a FIFO.
 TEST_F(OutputLetterTest, TheFaxFileIsMadeAnewWhateverLiesAtItsName) {
-    StoreRecord(*Cards, true);
-    ASSERT_EQ(LastIoResult, 0);
+    ASSERT_TRUE(StoreRecord(*Cards, true).isOk());
     const std::string cards = dir->read("ZETT.KE3");
     struct Plant {
         const char* what;
@@ -188,7 +183,6 @@ TEST_F(OutputLetterTest, TheFaxFileIsMadeAnewWhateverLiesAtItsName) {
         std::remove(dir->file("fax/DRKMEI.$$$").c_str());
         ASSERT_EQ(p.make(dir->file("ZETT.KE3").c_str(), dir->file("fax/DRKMEI.$$$").c_str()), 0);
         Run(Scan::F3);
-        EXPECT_EQ(LastIoResult, 0);
         EXPECT_EQ(dir->read("fax/DRKMEI.$$$"), "\r\n\r\n" + LetterText());
         struct stat st;
         ASSERT_EQ(lstat(dir->file("fax/DRKMEI.$$$").c_str(), &st), 0);
@@ -290,7 +284,6 @@ TEST_F(OutputLetterTest, AFaxFileThatCannotBeCreatedIsShownAndNotSent) {
     EXPECT_EQ(boxes, std::vector<std::string>{"Pfad nicht gefunden!"});
     EXPECT_FALSE(dir->exists("ARGS.TXT"));
     EXPECT_EQ(platform::currentDirectory() + "/", dir->path());
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 TEST_F(OutputLetterTest, APrinterPortThatIsNotReadyIsShownOnce) {
@@ -298,7 +291,6 @@ TEST_F(OutputLetterTest, APrinterPortThatIsNotReadyIsShownOnce) {
     ExpectBox("Dateizugriff verweigert!");
     Run(Scan::F2);
     EXPECT_EQ(boxes, std::vector<std::string>{"Dateizugriff verweigert!"});
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 TEST_F(OutputLetterTest, AWriteThatFailsWhilePrintingIsShownOnceWhenTheLetterHasEnded) {
@@ -307,7 +299,6 @@ TEST_F(OutputLetterTest, AWriteThatFailsWhilePrintingIsShownOnceWhenTheLetterHas
     Run(Scan::F2);
     EXPECT_EQ(boxes, std::vector<std::string>{"Unbekannter Fehler: 101"});
     EXPECT_FALSE(OutputOpen);
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 TEST_F(OutputLetterTest, AFaxCommandThatCannotBeStartedIsShownAfterTheScreenIsBack) {
@@ -369,7 +360,6 @@ TEST_F(OutputLetterTest, APrintCommandThatFailsOrTakesLessThanTheLetterIsShownWi
         if (!c.box.empty()) ExpectBox(c.box);
         Run(Scan::F2);
         EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
-        EXPECT_EQ(LastIoResult, 0);
     }
     EXPECT_EQ(dir->read("cmd.out"), kInit + "\r\n\r\n" + LetterText() + kFormFeed);
     EXPECT_EQ(ChildProcessCount(), 0);
@@ -400,7 +390,6 @@ TEST_F(OutputLetterTest, EscStopsAPrintCommandThatNeverReadsOrNeverEnds) {
         Run(Scan::F2);
         EXPECT_EQ(boxes, std::vector<std::string>{kStopped});
         EXPECT_EQ(ChildProcessCount(), 0) << "the command was ended";
-        EXPECT_EQ(LastIoResult, 0);
         EXPECT_FALSE(OutputOpen);
     }
 }

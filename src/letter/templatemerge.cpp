@@ -6,7 +6,6 @@
 #include "platform/files.h"
 #include "print/logoprint.h"
 #include "print/printer.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "tui/boxes.h"
 #include "util/dates.h"
@@ -20,8 +19,6 @@ constexpr int kTextSlots = 70;
 // A value may hold "#" and so bring in further placeholders; one that
 // reproduces itself would loop for ever. No real line needs this many passes.
 constexpr int kMaxPasses = 1000;
-
-uint16_t QueryIo() { return LastIoResult = platform::ioResult(); }
 
 std::string TemplateName(uint8_t kind) { return ProgramFile("ZETT" + std::to_string(kind) + ".TXT"); }
 
@@ -56,22 +53,25 @@ void AdaptBlockChars(std::string& line) {
 
 // Writes one template line. The margin goes out in front of the first
 // thing written for the line, so a line that writes nothing (ZEILE of a
-// letter without text) leaves no blanks behind for the next one.
+// letter without text) leaves no blanks behind for the next one. After the
+// first write that fails nothing more is written; status() tells it.
 class LineOutput {
 public:
     void margin() {
-        if (marginDone_) return;
-        OutputFile.write(std::string(ConfigRecord.LeftMargin, ' '));
+        if (marginDone_ || !status_.isOk()) return;
+        status_ = OutputFile.write(std::string(ConfigRecord.LeftMargin, ' '));
         marginDone_ = true;
     }
     void line(std::string_view text) {
         margin();
-        OutputFile.writeLine(text);
+        if (status_.isOk()) status_ = OutputFile.writeLine(text);
         marginDone_ = false;
     }
+    const platform::Status& status() const { return status_; }
 
 private:
     bool marginDone_ = false;
+    platform::Status status_;
 };
 
 // The number of the last text slot that is not empty once trimmed; 0 if none.
@@ -100,7 +100,7 @@ void PlaceLogo(const std::string& name, bool toFax, LineOutput& out) {
     LogoPrint(args.file, args.xPercent, args.yPercent);
 }
 
-void ProcessLine(std::string line, const LetterRecord& letter, bool toFax) {
+platform::Status ProcessLine(std::string line, const LetterRecord& letter, bool toFax) {
     LineOutput out;
     if (ConfigRecord.BlockCharMode == 2) AdaptBlockChars(line);
     std::string name;
@@ -119,11 +119,12 @@ void ProcessLine(std::string line, const LetterRecord& letter, bool toFax) {
         if (FixedValue(name, letter, value)) SubstituteAt(line, value, p1 + 1);
         if (name.starts_with("ZEILE")) {
             ExpandText(line, p1 + 1, letter, out);
-            return;
+            return out.status();
         }
         if (name.empty()) break;  // "##" leaves the rest of the line as it is
     }
     out.line(line);
+    return out.status();
 }
 
 }  // namespace
@@ -154,20 +155,21 @@ LogoArguments ReadLogoArguments(std::string_view name) {
     return args;
 }
 
-void MergeTemplate(const LetterRecord& letter, bool toFax) {
+platform::Status MergeTemplate(const LetterRecord& letter, bool toFax) {
+    platform::Status status;
     if (letter.kind != 6)
-        for (int i = 0; i < ConfigRecord.TopLines; ++i) OutputFile.writeLine("");
+        for (int i = 0; i < ConfigRecord.TopLines && status.isOk(); ++i) status = OutputFile.writeLine("");
+    if (!status.isOk()) return status;
     platform::TextFile tpl(TemplateName(letter.kind));
-    tpl.reset();
-    if (QueryIo() != 0) return;
+    if (status = tpl.reset(); !status.isOk()) return status;
     for (;;) {
-        bool atEnd = tpl.eof();
-        // A write error of the last line is pending here and ends the letter.
-        if (QueryIo() != 0 || atEnd) break;
-        std::string line = tpl.readLine();
-        if (QueryIo() != 0) break;
-        ProcessLine(std::move(line), letter, toFax);
+        bool atEnd = true;
+        // A write error of the last line ends the letter.
+        if (status = tpl.eof(atEnd); !status.isOk() || atEnd) break;
+        std::string line;
+        if (status = tpl.readLine(line); !status.isOk()) break;
+        if (status = ProcessLine(std::move(line), letter, toFax); !status.isOk()) break;
     }
-    tpl.close();
-    platform::ioResult();  // an error closing the template is of no use to anyone
+    (void)tpl.close();  // an error closing the template is of no use to anyone
+    return status;
 }

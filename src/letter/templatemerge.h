@@ -15,14 +15,16 @@
 #include <string_view>
 
 #include "cardfile/letterrecord.h"
+#include "platform/status.h"
 
 // Writes TopLines empty lines (not for kind 6), then every template line
 // with LeftMargin blanks in front, its placeholders replaced and its block
 // characters adapted to BlockCharMode. OutputFile must be open; it stays
 // open. A template that cannot be read gives no lines; a read or write
-// error ends the letter (LastIoResult then holds it). A LOGO placeholder is
-// printed through LogoPrint, or reported in an error box for the fax file.
-void MergeTemplate(const LetterRecord& letter, bool toFax);
+// error ends the letter. Returns the first such error (the template's or
+// the channel's). A LOGO placeholder is printed through LogoPrint, or
+// reported in an error box for the fax file.
+platform::Status MergeTemplate(const LetterRecord& letter, bool toFax);
 
 // Writes value over line from the 1-based column on, lengthening the line
 // with blanks as needed; an empty value leaves the line alone. The line

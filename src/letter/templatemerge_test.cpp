@@ -11,7 +11,6 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "print/printer.h"
-#include "runtime/lastioresult.h"
 #include "tuitest.h"
 #include "util/dates.h"
 
@@ -73,8 +72,7 @@ protected:
         letter.fax = "0221 98766";
     }
     void TearDown() override {
-        if (OutputFile.isOpen()) OutputFile.close();
-        platform::ioResult();
+        if (OutputFile.isOpen()) (void)OutputFile.close();
         OutputOpen = false;
         TuiTest::TearDown();
     }
@@ -88,19 +86,18 @@ protected:
     // Merges the letter into OUT.TXT and returns what was written.
     std::string MergeBytes(bool toFax = false) {
         OutputFile.assign(dir->file("OUT.TXT"));
-        OutputFile.rewrite();
-        EXPECT_EQ(platform::ioResult(), 0);
+        EXPECT_TRUE(OutputFile.rewrite().isOk());
         OutputOpen = true;
-        MergeTemplate(letter, toFax);
+        merged = MergeTemplate(letter, toFax);
         EXPECT_TRUE(OutputFile.isOpen()) << "the merge leaves the channel open";
-        OutputFile.close();
+        EXPECT_TRUE(OutputFile.close().isOk());
         OutputOpen = false;
-        EXPECT_EQ(platform::ioResult(), 0);
         return dir->read("OUT.TXT");
     }
     std::vector<std::string> Merge(bool toFax = false) { return SplitLines(MergeBytes(toFax)); }
 
     LetterRecord letter{};
+    platform::Status merged;  // what the last MergeBytes returned
 };
 
 TEST_F(MergeTest, PlaceholdersAreReplacedColumnTrue) {
@@ -266,7 +263,7 @@ TEST_F(MergeTest, MissingTemplateGivesNoLinesAndNoMessage) {
     ConfigRecord.TopLines = 2;
     letter.kind = 3;
     EXPECT_EQ(MergeBytes(), "\r\n\r\n");
-    EXPECT_EQ(platform::ioResult(), 0) << "no error left pending";
+    EXPECT_EQ(merged.code(), 2) << "the template's error is returned";
     EXPECT_TRUE(machine->scriptEmpty());
 }
 
@@ -323,12 +320,9 @@ TEST_F(MergeTest, WriteErrorEndsTheLetter) {
     lines.push_back("#LOGO/a.pcx/1/1#");
     Template(1, lines);
     OutputFile.assign("/dev/full");
-    OutputFile.rewrite();
-    ASSERT_EQ(platform::ioResult(), 0);
+    ASSERT_TRUE(OutputFile.rewrite().isOk());
     OutputOpen = true;
-    MergeTemplate(letter, true);
-    EXPECT_EQ(LastIoResult, platform::kDiskFull);
-    EXPECT_EQ(platform::ioResult(), 0) << "the error has been taken";
+    EXPECT_EQ(MergeTemplate(letter, true).code(), platform::kDiskFull);
     EXPECT_TRUE(machine->scriptEmpty());
 }
 

@@ -117,7 +117,9 @@ void setDurableStepHook(DurableStepHook hook) { stepHook = hook; }
 
 int durableStep(const char* step) { return stepHook ? stepHook(step) : 0; }
 
-uint16_t replaceFile(std::string_view name, std::string_view tempName, std::string_view bytes, bool* replaced) {
+namespace {
+
+uint16_t ReplaceFileCode(std::string_view name, std::string_view tempName, std::string_view bytes, bool* replaced) {
     if (replaced) *replaced = false;
     std::string target = ResolveTarget(nativePath(name));
     // The temporary file lies beside the file it replaces, so that the
@@ -139,6 +141,12 @@ uint16_t replaceFile(std::string_view name, std::string_view tempName, std::stri
     if (replaced) *replaced = true;
     if (int e = SyncFolder(FolderOf(target))) return dosErrorFromErrno(e, true);
     return 0;
+}
+
+}  // namespace
+
+Status replaceFile(std::string_view name, std::string_view tempName, std::string_view bytes, bool* replaced) {
+    return Status::fromCode(ReplaceFileCode(name, tempName, bytes, replaced), name);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace platform {
 
 // Writes the bytes into a temporary file in the same folder, forces them to
@@ -12,7 +14,7 @@ namespace platform {
 // link, a FIFO) is removed first and the file is created exclusively, so
 // that no link is followed and no open waits; should the name be taken
 // again meanwhile (or hold a folder), a name of its own, tempName.XXXXXX,
-// is made instead. Returns 0 or the DOS error code. A failure before the
+// is made instead. Returns the status, naming name. A failure before the
 // rename removes the temporary file and leaves name as it was. A failure to
 // force the folder comes after the rename: name then holds the new content,
 // which a power cut might still take back, and *replaced (when given) is
@@ -20,8 +22,8 @@ namespace platform {
 // write (read-only file) gives 5 without touching anything; a new file gets
 // the old one's permissions. A link at name is followed: the file it names
 // is replaced.
-uint16_t replaceFile(std::string_view name, std::string_view tempName, std::string_view bytes,
-                     bool* replaced = nullptr);
+Status replaceFile(std::string_view name, std::string_view tempName, std::string_view bytes,
+                   bool* replaced = nullptr);
 
 // Test hook, run before every system call of a durable write ("create",
 // "write", "sync", "rename", "sync folder", and the steps callers announce

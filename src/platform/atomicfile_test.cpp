@@ -44,7 +44,7 @@ protected:
     // The replacement of DATA through DATA.NEU, run in a child so that a
     // replacement that waits for ever fails the test.
     int Replace(const std::string& bytes) {
-        return RunInChild([&] { return replaceFile(dir.file("DATA"), dir.file("DATA.NEU"), bytes); });
+        return RunInChild([&] { return replaceFile(dir.file("DATA"), dir.file("DATA.NEU"), bytes).code(); });
     }
     TempProgramDir dir;
 };
@@ -101,7 +101,7 @@ TEST_F(ReplaceFileTest, ANameTakenAgainMeanwhileGivesAFreshName) {
 // A link at the file's own name is followed: the file it names is replaced.
 TEST_F(ReplaceFileTest, ALinkAtTheNameReplacesTheFileItNames) {
     ASSERT_EQ(symlink(dir.file("OTHER").c_str(), dir.file("DATA").c_str()), 0);
-    EXPECT_EQ(replaceFile(dir.file("DATA"), dir.file("DATA.NEU"), "new content"), 0);
+    EXPECT_EQ(replaceFile(dir.file("DATA"), dir.file("DATA.NEU"), "new content").code(), 0);
     EXPECT_EQ(dir.read("OTHER"), "new content");
     struct stat st;
     ASSERT_EQ(lstat(dir.file("DATA").c_str(), &st), 0);

@@ -17,7 +17,7 @@ TEST(Drives, DirectoryChangesWithDosPathsAndErrors) {
     EXPECT_GT(platform::diskFree("."), 0);
     EXPECT_EQ(platform::changeDirectory(dir.file("FEHLT")), 3);
     EXPECT_EQ(platform::changeDirectory(before), 0);
-    EXPECT_EQ(platform::eraseFile(dir.file("X.TXT")), 0);
-    EXPECT_EQ(platform::eraseFile(dir.file("X.TXT")), 2);
+    EXPECT_EQ(platform::eraseFile(dir.file("X.TXT")).code(), 0);
+    EXPECT_EQ(platform::eraseFile(dir.file("X.TXT")).code(), 2);
     EXPECT_EQ(platform::diskFree(dir.file("FEHLT/NICHT")), -1);
 }

@@ -52,10 +52,7 @@ int OpenForAppend(const std::string& path) {
     return fd;
 }
 
-}  // namespace
-
-uint16_t appendRecordsDurably(std::string_view name, uint32_t recordSize, std::string_view bytes,
-                              int64_t& firstRecord) {
+uint16_t AppendCode(std::string_view name, uint32_t recordSize, std::string_view bytes, int64_t& firstRecord) {
     firstRecord = 0;
     if (recordSize == 0 || bytes.size() % recordSize != 0) return 101;
     if (int e = durableStep("append")) return dosErrorFromErrno(e, true);
@@ -79,6 +76,12 @@ uint16_t appendRecordsDurably(std::string_view name, uint32_t recordSize, std::s
     if (err) return dosErrorFromErrno(err, true);
     durableStep("appended");
     return 0;
+}
+
+}  // namespace
+
+Status appendRecordsDurably(std::string_view name, uint32_t recordSize, std::string_view bytes, int64_t& firstRecord) {
+    return Status::fromCode(AppendCode(name, recordSize, bytes, firstRecord), name);
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace platform {
 
 // Appends the bytes (a whole number of records of recordSize bytes) behind
@@ -11,9 +13,9 @@ namespace platform {
 // length in one step before the records are written into it, so however
 // the process ends it holds whole records only; on an error it is cut back
 // to its old length. firstRecord gets the number of the first record
-// appended. Returns 0 or the DOS error code (5 for anything but a regular
-// file, 101 for a full disk). The steps "append" and "appended" are
+// appended. Returns the status, naming name: a DOS error code of 5 for
+// anything but a regular file, 101 for a full disk. The steps "append" and "appended" are
 // announced to the durable step hook (atomicfile.h).
-uint16_t appendRecordsDurably(std::string_view name, uint32_t recordSize, std::string_view bytes, int64_t& firstRecord);
+Status appendRecordsDurably(std::string_view name, uint32_t recordSize, std::string_view bytes, int64_t& firstRecord);
 
 }  // namespace platform

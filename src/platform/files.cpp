@@ -20,8 +20,6 @@ namespace platform {
 
 namespace {
 
-uint16_t pendingResult = 0;
-
 bool exists(const std::string& p) {
     struct stat st;
     return lstat(p.c_str(), &st) == 0;
@@ -112,26 +110,26 @@ size_t writeFully(int fd, const void* buf, size_t n, int& err) {
 // What may be opened besides a regular file.
 enum class Kinds { RegularOnly, OrCharacterDevice };
 
-// Opens a file; on failure sets the pending result and returns -1. The
-// program's files are regular files: anything else (a folder, a FIFO, a
-// socket, a device unless allowed) is refused as access denied (5) before
-// it is read or written, for a FIFO would block the program on its first
-// read. The open itself never waits.
-// Sets the pending result for an open of path that failed with err.
-void openFailed(const std::string& path, int err, bool creating) {
+// The DOS code of an open of path that failed with err.
+uint16_t openFailureCode(const std::string& path, int err, bool creating) {
     std::size_t slash = path.rfind('/');
     // DOS tells a missing folder (3) from a missing file (2).
     if (err == ENOENT && slash != std::string::npos && slash > 0 && !exists(path.substr(0, slash))) err = ENOTDIR;
     // A socket, or a FIFO that nobody reads.
     if (err == ENXIO || err == EOPNOTSUPP) err = EACCES;
-    setIoResult(dosErrorFromErrno(err, creating));
+    return dosErrorFromErrno(err, creating);
 }
 
-int openNative(std::string_view name, int flags, Kinds kinds = Kinds::RegularOnly) {
+// Opens a file; on failure returns -1 with the DOS code in code. The
+// program's files are regular files: anything else (a folder, a FIFO, a
+// socket, a device unless allowed) is refused as access denied (5) before
+// it is read or written, for a FIFO would block the program on its first
+// read. The open itself never waits.
+int openNative(std::string_view name, int flags, uint16_t& code, Kinds kinds = Kinds::RegularOnly) {
     std::string path = nativePath(name);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
-        openFailed(path, errno, (flags & O_CREAT) != 0);
+        code = openFailureCode(path, errno, (flags & O_CREAT) != 0);
         return -1;
     }
     struct stat st;
@@ -139,44 +137,34 @@ int openNative(std::string_view name, int flags, Kinds kinds = Kinds::RegularOnl
         fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (kinds == Kinds::OrCharacterDevice && S_ISCHR(st.st_mode)));
     if (!usable) {
         ::close(fd);
-        setIoResult(5);
+        code = 5;
         return -1;
     }
     // Reads and writes wait as usual once the file is open.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    code = 0;
     return fd;
 }
 
 // Creates a new file for writing: whatever lies at the name is removed
 // first, then the file is created exclusively, never through a link.
-int createFresh(std::string_view name) {
+int createFresh(std::string_view name, uint16_t& code) {
     std::string path = nativePath(name);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        openFailed(path, errno == EISDIR ? EACCES : errno, true);
+        code = openFailureCode(path, errno == EISDIR ? EACCES : errno, true);
         return -1;
     }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
         // Taken again since the removal: not ours to write into.
-        openFailed(path, errno == EEXIST ? EACCES : errno, true);
+        code = openFailureCode(path, errno == EEXIST ? EACCES : errno, true);
         return -1;
     }
+    code = 0;
     return fd;
 }
 
 }  // namespace
-
-uint16_t ioResult() {
-    uint16_t r = pendingResult;
-    pendingResult = 0;
-    return r;
-}
-
-void setIoResult(uint16_t code) {
-    if (pendingResult == 0) pendingResult = code;
-}
-
-void resetIoResult() { pendingResult = 0; }
 
 uint16_t dosErrorFromErrno(int err, bool writing) {
     switch (err) {
@@ -232,16 +220,9 @@ DosFile::~DosFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool DosFile::ready() {
-    if (pendingResult != 0) return false;
-    if (fd_ < 0) {
-        setIoResult(103);
-        return false;
-    }
-    return true;
-}
+Status DosFile::ready() const { return fd_ >= 0 ? Status::ok() : error(103); }
 
-void DosFile::opened(int fd, uint32_t recordSize, bool writable) {
+Status DosFile::opened(int fd, uint32_t recordSize, bool writable) {
     fd_ = fd;
     recordSize_ = recordSize ? recordSize : 1;
     writable_ = writable && fd >= 0;
@@ -249,50 +230,52 @@ void DosFile::opened(int fd, uint32_t recordSize, bool writable) {
     lastReadEnd_ = -1;
     knownSize_ = 0;
     forgetReadAhead();
+    return Status::ok();
 }
 
-void DosFile::reset(uint32_t recordSize) {
-    if (pendingResult != 0) return;
-    if (fd_ >= 0) close();
-    int fd = openNative(name_, O_RDWR);
-    if (fd < 0 && pendingResult == 5) {
+Status DosFile::reset(uint32_t recordSize) {
+    Status status = fd_ >= 0 ? close() : Status::ok();
+    uint16_t code = 0;
+    int fd = openNative(name_, O_RDWR, code);
+    bool writable = true;
+    if (fd < 0 && code == 5) {
         // A read-only file can still be read, as DOS opens it.
-        pendingResult = 0;
-        opened(openNative(name_, O_RDONLY), recordSize, false);
-        return;
+        fd = openNative(name_, O_RDONLY, code);
+        writable = false;
     }
-    opened(fd, recordSize, true);
+    (void)opened(fd, recordSize, writable);
+    return status.update(code ? error(code) : Status::ok());
 }
 
-void DosFile::resetReadOnly(uint32_t recordSize) {
-    if (pendingResult != 0) return;
-    if (fd_ >= 0) close();
-    opened(openNative(name_, O_RDONLY), recordSize, false);
+Status DosFile::resetReadOnly(uint32_t recordSize) {
+    Status status = fd_ >= 0 ? close() : Status::ok();
+    uint16_t code = 0;
+    (void)opened(openNative(name_, O_RDONLY, code), recordSize, false);
+    return status.update(code ? error(code) : Status::ok());
 }
 
-void DosFile::rewrite(uint32_t recordSize) {
-    if (pendingResult != 0) return;
-    if (fd_ >= 0) close();
+Status DosFile::rewrite(uint32_t recordSize) {
+    Status status = fd_ >= 0 ? close() : Status::ok();
     const bool existed = recordingFileChanges() && exists(nativePath(name_));
-    opened(openNative(name_, O_RDWR | O_CREAT | O_TRUNC), recordSize, true);
+    uint16_t code = 0;
+    (void)opened(openNative(name_, O_RDWR | O_CREAT | O_TRUNC, code), recordSize, true);
     if (fd_ >= 0) recordFileChange(existed ? FileChange::Kind::Resize : FileChange::Kind::Create, nativePath(name_));
+    return status.update(code ? error(code) : Status::ok());
 }
 
-void DosFile::close() {
-    if (fd_ < 0) {
-        if (pendingResult == 0) setIoResult(103);
-        return;
-    }
+Status DosFile::close() {
+    if (fd_ < 0) return error(103);
     int r = ::close(fd_);
     fd_ = -1;
     forgetReadAhead();
-    if (r != 0) setIoResult(dosErrorFromErrno(errno, writable_));
+    return r != 0 ? error(dosErrorFromErrno(errno, writable_)) : Status::ok();
 }
 
-void DosFile::read(void* record) {
+Status DosFile::read(void* record) {
     uint32_t got = 0;
-    blockRead(record, 1, &got);
-    if (got != 1) setIoResult(100);
+    Status status = blockRead(record, 1, &got);
+    if (status.isOk() && got != 1) return error(100);
+    return status;
 }
 
 int64_t DosFile::readAt(void* buffer, std::size_t n) {
@@ -322,49 +305,38 @@ int64_t DosFile::readAt(void* buffer, std::size_t n) {
     return got;
 }
 
-void DosFile::readFront(void* buffer, uint32_t n) {
-    if (!ready()) return;
+Status DosFile::readFront(void* buffer, uint32_t n) {
+    if (Status status = ready(); !status.isOk()) return status;
     // The size is asked only when the record lies beyond the size seen last.
     const int64_t end = pos_ + static_cast<int64_t>(recordSize_);
     if (end > knownSize_) {
         struct stat st;
         if (fstat(fd_, &st) == 0) knownSize_ = st.st_size;
     }
-    if (n > recordSize_ || end > knownSize_) {
-        setIoResult(100);
-        return;
-    }
-    if (readAt(buffer, n) != static_cast<int64_t>(n)) {
-        setIoResult(100);
-        return;
-    }
+    if (n > recordSize_ || end > knownSize_) return error(100);
+    if (readAt(buffer, n) != static_cast<int64_t>(n)) return error(100);
     pos_ += recordSize_;
+    return Status::ok();
 }
 
-uint32_t DosFile::blockRead(void* buffer, uint32_t count, uint32_t* got) {
+Status DosFile::blockRead(void* buffer, uint32_t count, uint32_t* got) {
     if (got) *got = 0;
-    if (!ready()) return 0;
+    if (Status status = ready(); !status.isOk()) return status;
     int64_t r = readAt(buffer, static_cast<size_t>(count) * recordSize_);
-    if (r < 0) {
-        setIoResult(100);
-        return 0;
-    }
+    if (r < 0) return error(100);
     uint32_t whole = static_cast<uint32_t>(r / recordSize_);
     // A partial record at the end is not consumed.
     pos_ += static_cast<int64_t>(whole) * recordSize_;
     if (got) *got = whole;
-    else if (whole < count) setIoResult(100);
-    return whole;
+    else if (whole < count) return error(100);
+    return Status::ok();
 }
 
-void DosFile::write(const void* record) { blockWrite(record, 1); }
+Status DosFile::write(const void* record) { return blockWrite(record, 1); }
 
-void DosFile::blockWrite(const void* buffer, uint32_t count) {
-    if (!ready()) return;
-    if (!writable_) {
-        setIoResult(5);
-        return;
-    }
+Status DosFile::blockWrite(const void* buffer, uint32_t count) {
+    if (Status status = ready(); !status.isOk()) return status;
+    if (!writable_) return error(5);
     size_t n = static_cast<size_t>(count) * recordSize_;
     forgetReadAhead();
     knownSize_ = 0;
@@ -376,7 +348,7 @@ void DosFile::blockWrite(const void* buffer, uint32_t count) {
                          std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(w)));
     if (err == 0) {
         pos_ = start + w;
-        return;
+        return Status::ok();
     }
     // Keep the file a whole number of records: take back a partial record.
     if (w > 0) {
@@ -386,78 +358,69 @@ void DosFile::blockWrite(const void* buffer, uint32_t count) {
             recordFileChange(FileChange::Kind::Resize, nativePath(name_), keep);
         pos_ = keep;
     }
-    setIoResult(dosErrorFromErrno(err, true));
+    return error(dosErrorFromErrno(err, true));
 }
 
-void DosFile::seek(int64_t record) {
-    if (!ready()) return;
-    if (record < 0) {
-        setIoResult(100);
-        return;
-    }
+Status DosFile::seek(int64_t record) {
+    if (Status status = ready(); !status.isOk()) return status;
+    if (record < 0) return error(100);
     pos_ = record * recordSize_;
+    return Status::ok();
 }
 
-int64_t DosFile::filePos() {
-    if (!ready()) return 0;
-    return pos_ / recordSize_;
+Status DosFile::filePos(int64_t& record) const {
+    record = 0;
+    if (Status status = ready(); !status.isOk()) return status;
+    record = pos_ / recordSize_;
+    return Status::ok();
 }
 
-int64_t DosFile::fileSize() {
-    if (!ready()) return 0;
+Status DosFile::fileSize(int64_t& records) {
+    records = 0;
+    if (Status status = ready(); !status.isOk()) return status;
     struct stat st;
-    if (fstat(fd_, &st) != 0) {
-        setIoResult(100);
-        return 0;
-    }
-    return st.st_size / recordSize_;
+    if (fstat(fd_, &st) != 0) return error(100);
+    records = st.st_size / recordSize_;
+    return Status::ok();
 }
 
-void DosFile::truncate() {
-    if (!ready()) return;
-    if (!writable_) {
-        setIoResult(5);
-        return;
-    }
+Status DosFile::truncate() {
+    if (Status status = ready(); !status.isOk()) return status;
+    if (!writable_) return error(5);
     forgetReadAhead();
     knownSize_ = 0;
-    if (ftruncate(fd_, static_cast<off_t>(pos_)) != 0) setIoResult(dosErrorFromErrno(errno, true));
-    else recordFileChange(FileChange::Kind::Resize, nativePath(name_), pos_);
+    if (ftruncate(fd_, static_cast<off_t>(pos_)) != 0) return error(dosErrorFromErrno(errno, true));
+    recordFileChange(FileChange::Kind::Resize, nativePath(name_), pos_);
+    return Status::ok();
 }
 
-void DosFile::flush() {
-    if (!ready()) return;
-    if (fsync(fd_) != 0 && errno != EINVAL) setIoResult(dosErrorFromErrno(errno, true));
-    else if (recordingFileChanges()) recordFileChange(FileChange::Kind::Sync, nativePath(name_));
+Status DosFile::flush() {
+    if (Status status = ready(); !status.isOk()) return status;
+    if (fsync(fd_) != 0 && errno != EINVAL) return error(dosErrorFromErrno(errno, true));
+    if (recordingFileChanges()) recordFileChange(FileChange::Kind::Sync, nativePath(name_));
+    return Status::ok();
 }
 
 // ---- TextFile --------------------------------------------------------------
 
 TextFile::~TextFile() {
-    if (isOpen() && output_) flushOut();
+    // Nobody is left to hear of an error here: a caller that cares closes.
+    if (isOpen() && output_) (void)flushOut();
     if (fd_ >= 0) ::close(fd_);
     if (port_ >= 0 && output_) closePortChannel(port_);
 }
 
-bool TextFile::ready(bool forOutput) {
-    if (pendingResult != 0) return false;
-    if (!isOpen()) {
-        setIoResult(103);
-        return false;
-    }
-    if (forOutput != output_) {
-        setIoResult(forOutput ? 105 : 104);
-        return false;
-    }
-    return true;
+Status TextFile::ready(bool forOutput) const {
+    if (!isOpen()) return error(103);
+    if (forOutput != output_) return error(forOutput ? 105 : 104);
+    return Status::ok();
 }
 
-// Opens the printer port the name stands for; false when it names none.
-bool TextFile::openPort(bool forOutput) {
+bool TextFile::openPort(bool forOutput, Status& status) {
     int port = printerPortOfPath(name_);
     if (port < 0) return false;
     // Reading a printer finds nothing; only output reaches the port.
-    if (uint16_t err = forOutput ? openPortChannel(port) : 0) setIoResult(err);
+    if (uint16_t err = forOutput ? openPortChannel(port) : 0) status.update(error(err));
     else port_ = port;
     device_ = true;
     return true;
@@ -468,64 +431,68 @@ static bool isCharacterDevice(int fd) {
     return fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-void TextFile::reset() {
-    if (pendingResult != 0) return;
-    if (isOpen()) close();
-    output_ = false;
+// Empties the buffer for the direction about to be opened.
+void TextFile::prepareOpen(bool forOutput) {
+    output_ = forOutput;
     buf_.clear();
     pos_ = 0;
-    if (openPort(false)) return;
-    fd_ = openNative(name_, O_RDONLY);
-    device_ = isCharacterDevice(fd_);
 }
 
-void TextFile::rewrite() {
-    if (pendingResult != 0) return;
-    if (isOpen()) close();
-    output_ = true;
-    buf_.clear();
-    if (openPort(true)) return;
-    fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC, Kinds::OrCharacterDevice);
+Status TextFile::reset() {
+    Status status = isOpen() ? close() : Status::ok();
+    prepareOpen(false);
+    if (openPort(false, status)) return status;
+    uint16_t code = 0;
+    fd_ = openNative(name_, O_RDONLY, code);
     device_ = isCharacterDevice(fd_);
+    return status.update(code ? error(code) : Status::ok());
 }
 
-void TextFile::rewriteFresh() {
-    if (pendingResult != 0) return;
-    if (isOpen()) close();
-    output_ = true;
-    buf_.clear();
-    if (openPort(true)) return;
-    fd_ = createFresh(name_);
+Status TextFile::rewrite() {
+    Status status = isOpen() ? close() : Status::ok();
+    prepareOpen(true);
+    if (openPort(true, status)) return status;
+    uint16_t code = 0;
+    fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC, code, Kinds::OrCharacterDevice);
+    device_ = isCharacterDevice(fd_);
+    return status.update(code ? error(code) : Status::ok());
+}
+
+Status TextFile::rewriteFresh() {
+    Status status = isOpen() ? close() : Status::ok();
+    prepareOpen(true);
+    if (openPort(true, status)) return status;
+    uint16_t code = 0;
+    fd_ = createFresh(name_, code);
     device_ = false;
+    return status.update(code ? error(code) : Status::ok());
 }
 
-void TextFile::append() {
-    if (pendingResult != 0) return;
-    if (isOpen()) close();
-    output_ = true;
-    buf_.clear();
-    if (openPort(true)) return;
-    fd_ = openNative(name_, O_WRONLY | O_APPEND, Kinds::OrCharacterDevice);
+Status TextFile::append() {
+    Status status = isOpen() ? close() : Status::ok();
+    prepareOpen(true);
+    if (openPort(true, status)) return status;
+    uint16_t code = 0;
+    fd_ = openNative(name_, O_WRONLY | O_APPEND, code, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
+    return status.update(code ? error(code) : Status::ok());
 }
 
-void TextFile::close() {
-    if (!isOpen()) {
-        setIoResult(103);
-        return;
-    }
-    if (output_) flushOut();
+Status TextFile::close() {
+    if (!isOpen()) return error(103);
+    Status status = output_ ? flushOut() : Status::ok();
     if (port_ >= 0) {
         if (output_) closePortChannel(port_);
         port_ = -1;
-        return;
+        return status;
     }
     int r = ::close(fd_);
     fd_ = -1;
-    if (r != 0) setIoResult(dosErrorFromErrno(errno, output_));
+    if (r != 0) status.update(error(dosErrorFromErrno(errno, output_)));
+    return status;
 }
 
-bool TextFile::fill() {
+bool TextFile::fill(Status& status) {
     if (pos_ < buf_.size()) return true;
     if (port_ >= 0) return false;
     char tmp[4096];
@@ -536,7 +503,7 @@ bool TextFile::fill() {
         checkTerminationRequest();
     }
     if (r < 0) {
-        setIoResult(100);
+        status.update(error(100));
         return false;
     }
     if (r == 0) return false;
@@ -545,10 +512,11 @@ bool TextFile::fill() {
     return true;
 }
 
-std::string TextFile::readLine() {
-    std::string line;
-    if (!ready(false)) return line;
-    while (fill()) {
+Status TextFile::readLine(std::string& line) {
+    line.clear();
+    Status status = ready(false);
+    if (!status.isOk()) return status;
+    while (fill(status)) {
         char c = buf_[pos_];
         if (c == '\n') {
             ++pos_;
@@ -556,47 +524,57 @@ std::string TextFile::readLine() {
         }
         if (c == '\r') {
             ++pos_;
-            if (fill() && buf_[pos_] == '\n') ++pos_;
+            if (fill(status) && buf_[pos_] == '\n') ++pos_;
             break;
         }
         if (c == 0x1A) break;  // DOS end-of-file mark: stays, so the file ends here
         if (line.size() < 255) line += c;
         ++pos_;
     }
-    return line;
+    return status;
 }
 
-bool TextFile::eof() {
-    if (!ready(false)) return true;
-    return !fill() || buf_[pos_] == 0x1A;
+Status TextFile::eof(bool& atEnd) {
+    atEnd = true;
+    Status status = ready(false);
+    if (!status.isOk()) return status;
+    atEnd = !fill(status) || buf_[pos_] == 0x1A;
+    return status;
 }
 
-void TextFile::write(std::string_view text) {
-    if (!ready(true)) return;
+Status TextFile::write(std::string_view text) {
+    if (Status status = ready(true); !status.isOk()) return status;
     buf_.append(text);
-    if (device_ || buf_.size() >= 4096) flushOut();
+    if (device_ || buf_.size() >= 4096) return flushOut();
+    return Status::ok();
 }
 
-void TextFile::flushOut() {
-    if (buf_.empty()) return;
+Status TextFile::writeLine(std::string_view text) {
+    // A line whose text could not be written gets no line end either.
+    if (Status status = write(text); !status.isOk()) return status;
+    return write("\r\n");
+}
+
+Status TextFile::flushOut() {
+    if (buf_.empty()) return Status::ok();
     if (port_ >= 0) {
-        if (uint16_t err = writePortChannel(port_, buf_)) setIoResult(err);
+        uint16_t err = writePortChannel(port_, buf_);
         buf_.clear();
-        return;
+        return err ? error(err) : Status::ok();
     }
     int err = 0;
     writeFully(fd_, buf_.data(), buf_.size(), err);
-    if (err) setIoResult(dosErrorFromErrno(err, true));
     buf_.clear();
+    return err ? error(dosErrorFromErrno(err, true)) : Status::ok();
 }
 
 // ---- whole files -------------------------------------------------------------
 
 bool fileExists(std::string_view name) { return exists(nativePath(name)); }
 
-int eraseFile(std::string_view name) {
-    if (::unlink(nativePath(name).c_str()) == 0) return 0;
-    return dosErrorFromErrno(errno, true);
+Status eraseFile(std::string_view name) {
+    if (::unlink(nativePath(name).c_str()) == 0) return Status::ok();
+    return Status::error(dosErrorFromErrno(errno, true), name);
 }
 
 int64_t fileSizeBytes(std::string_view name) {

@@ -2,13 +2,13 @@
 //
 // Files are opened, read and written as the program's run time would:
 // typed files of fixed-size records, untyped files (record size 1 unless
-// given), and text files of lines. Every operation records its result in
-// the pending I/O result; while a result is pending (not yet fetched with
-// ioResult()), further file operations do nothing. Codes are the DOS and
-// run-time codes: 2 file not found, 3 path not found, 4 too many open files,
-// 5 access denied, 39 disk full (no space left, a quota or the file size
-// limit reached), 100 read error (read past the end), 101 write error,
-// 103 file not open, 104 not open for input, 105 not open for output.
+// given), and text files of lines. Every operation returns its Status
+// (status.h), which names the file; an operation that fails changes nothing
+// about the next one. Codes are the DOS and run-time codes: 2 file not
+// found, 3 path not found, 4 too many open files, 5 access denied, 39 disk
+// full (no space left, a quota or the file size limit reached), 100 read
+// error (read past the end), 101 write error, 103 file not open, 104 not
+// open for input, 105 not open for output.
 //
 // Paths accept "/" and "\" as separators and an optional drive letter; a
 // name that does not exist as written is matched case-insensitively.
@@ -24,19 +24,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace platform {
 
 constexpr uint16_t kDiskFull = 39;
 constexpr uint16_t kWriteError = 101;
 // True for the codes of a write that failed (disk full, write error).
 constexpr bool isWriteFailure(uint16_t code) { return code == kDiskFull || code == kWriteError; }
-
-// Returns the pending result and clears it.
-uint16_t ioResult();
-// Sets the pending result unless one is pending already.
-void setIoResult(uint16_t code);
-// Clears the pending result (for tests and module resets).
-void resetIoResult();
 
 // The Linux path for a program path: separators, drive letter, and
 // case-insensitive lookup of every component that does not exist as written.
@@ -53,41 +48,44 @@ public:
 
     void assign(std::string_view name) { name_ = name; }
     const std::string& name() const { return name_; }
-    // Opens an existing file for reading and writing, without truncating it.
-    void reset(uint32_t recordSize = 1);
+    // Opens an existing file for reading and writing, without truncating it
+    // (a file that may only be read is opened for reading).
+    Status reset(uint32_t recordSize = 1);
     // Opens an existing file for reading only.
-    void resetReadOnly(uint32_t recordSize = 1);
+    Status resetReadOnly(uint32_t recordSize = 1);
     // Creates the file or truncates it to length 0.
-    void rewrite(uint32_t recordSize = 1);
-    void close();
+    Status rewrite(uint32_t recordSize = 1);
+    // 103 when the file is not open.
+    Status close();
     bool isOpen() const { return fd_ >= 0; }
 
     // Reads one record; a short or missing record is error 100.
-    void read(void* record);
+    Status read(void* record);
     // Reads only the first n bytes (at most the record size) of the record
     // at the position into buffer and moves behind the record: for looking
     // at a few fields of many records. A record that is not whole in the
     // file is error 100, as read gives.
-    void readFront(void* buffer, uint32_t n);
-    // Reads up to count records; returns the number of whole records read.
-    // Error 100 only when asked for more than are left and wanted is null.
-    uint32_t blockRead(void* buffer, uint32_t count, uint32_t* got = nullptr);
+    Status readFront(void* buffer, uint32_t n);
+    // Reads up to count records; *got (when given) gets the number of whole
+    // records read. Fewer than count is error 100 only when got is null.
+    Status blockRead(void* buffer, uint32_t count, uint32_t* got = nullptr);
     // Writes one record at the current position; a short write is error 101
     // (39 for a full disk).
-    void write(const void* record);
-    void blockWrite(const void* buffer, uint32_t count);
+    Status write(const void* record);
+    Status blockWrite(const void* buffer, uint32_t count);
     // Record position and size in records.
-    void seek(int64_t record);
-    int64_t filePos();
-    int64_t fileSize();
+    Status seek(int64_t record);
+    Status filePos(int64_t& record) const;
+    Status fileSize(int64_t& records);
     // Cuts the file at the current position.
-    void truncate();
+    Status truncate();
     // Forces the written data to the disk.
-    void flush();
+    Status flush();
 
 private:
-    bool ready();  // open, and no result pending
-    void opened(int fd, uint32_t recordSize, bool writable);
+    Status ready() const;  // 103 unless open
+    Status error(uint16_t code) const { return Status::error(code, name_); }
+    Status opened(int fd, uint32_t recordSize, bool writable);
     // Reads up to n bytes at the position into buffer; -1 on an error.
     int64_t readAt(void* buffer, std::size_t n);
     void forgetReadAhead() { aheadSize_ = 0; }
@@ -121,31 +119,38 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     void assign(std::string_view name) { name_ = name; }
-    void reset();    // open for reading
-    void rewrite();  // create or truncate for writing
+    Status reset();    // open for reading
+    Status rewrite();  // create or truncate for writing
     // Creates the file anew for writing: whatever lies at the name (a file,
     // a link, a FIFO) is removed first and the file is created exclusively,
     // so that no link is followed and no other name of an old file changes.
     // A printer port name opens the port, as rewrite does.
-    void rewriteFresh();
-    void append();  // open for writing at the end
-    void close();
+    Status rewriteFresh();
+    Status append();  // open for writing at the end
+    // Writes what is buffered and closes; 103 when not open.
+    Status close();
     bool isOpen() const { return fd_ >= 0 || port_ >= 0; }
 
-    // Reads the next line (without its end); longer lines are cut to 255.
-    std::string readLine();
-    bool eof();
-    void write(std::string_view text);
-    void writeLine(std::string_view text) {
-        write(text);
-        write("\r\n");
-    }
+    // Reads the next line (without its end) into line; longer lines are cut
+    // to 255. At the end of the file the line is empty.
+    Status readLine(std::string& line);
+    // atEnd: the end of the file or a DOS end-of-file mark (1Ah) is next;
+    // also true when the status is a failure.
+    Status eof(bool& atEnd);
+    Status write(std::string_view text);
+    Status writeLine(std::string_view text);
 
 private:
-    bool ready(bool forOutput);
-    bool openPort(bool forOutput);
-    bool fill();
-    void flushOut();
+    Status ready(bool forOutput) const;
+    Status error(uint16_t code) const { return Status::error(code, name_); }
+    void prepareOpen(bool forOutput);
+    // The printer port the name stands for, opened; false (status untouched)
+    // when the name is no port.
+    bool openPort(bool forOutput, Status& status);
+    // True when a byte is buffered for reading; false at the end or on an
+    // error (set in status).
+    bool fill(Status& status);
+    Status flushOut();
     std::string name_;
     int fd_ = -1;
     int port_ = -1;        // the printer port while open on one
@@ -157,8 +162,8 @@ private:
 
 // Whole-file helpers.
 bool fileExists(std::string_view name);
-// Deletes a file; returns the DOS error code (0 = done).
-int eraseFile(std::string_view name);
+// Deletes a file.
+Status eraseFile(std::string_view name);
 // Size in bytes, -1 when the file cannot be read.
 int64_t fileSizeBytes(std::string_view name);
 // DOS error code for a POSIX errno value of an open or create.

@@ -13,51 +13,60 @@ using namespace platform;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetIoResult(); }
     TempProgramDir dir;
 };
 
+int64_t SizeOf(DosFile& f) {
+    int64_t n = -1;
+    EXPECT_TRUE(f.fileSize(n).isOk());
+    return n;
+}
+
 TEST_F(FilesTest, TypedFileRecordsAndSize) {
     DosFile f(dir.file("REC.DAT"));
-    f.rewrite(4);
-    f.write("abcd");
-    f.write("efgh");
-    EXPECT_EQ(f.fileSize(), 2);
-    f.seek(1);
+    EXPECT_TRUE(f.rewrite(4).isOk());
+    EXPECT_TRUE(f.write("abcd").isOk());
+    EXPECT_TRUE(f.write("efgh").isOk());
+    EXPECT_EQ(SizeOf(f), 2);
+    EXPECT_TRUE(f.seek(1).isOk());
     char buf[4];
-    f.read(buf);
+    EXPECT_TRUE(f.read(buf).isOk());
     EXPECT_EQ(std::string(buf, 4), "efgh");
-    f.read(buf);  // past the end
-    EXPECT_EQ(ioResult(), 100);
-    f.seek(1);
-    f.truncate();
-    f.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_EQ(f.read(buf).code(), 100);  // past the end
+    EXPECT_TRUE(f.seek(1).isOk());
+    EXPECT_TRUE(f.truncate().isOk());
+    EXPECT_TRUE(f.close().isOk());
     EXPECT_EQ(dir.read("REC.DAT"), "abcd");
 }
 
-TEST_F(FilesTest, PendingResultBlocksLaterOperations) {
+// A failure is the status of the operation that failed, naming its file;
+// it changes nothing about the next operation, of this file or another.
+TEST_F(FilesTest, AFailureIsReturnedWithTheFileAndKeptNowhere) {
     DosFile f(dir.file("MISSING.DAT"));
-    f.reset(1);
+    Status missing = f.reset(1);
+    EXPECT_EQ(missing.code(), 2);
+    EXPECT_EQ(missing.file(), dir.file("MISSING.DAT"));
     DosFile g(dir.file("NEW.DAT"));
-    g.rewrite(1);  // skipped: a result is pending
-    EXPECT_FALSE(g.isOpen());
-    EXPECT_EQ(ioResult(), 2);
-    EXPECT_EQ(ioResult(), 0);
-    g.rewrite(1);
+    EXPECT_TRUE(g.rewrite(1).isOk());
     EXPECT_TRUE(g.isOpen());
-    g.close();
-    g.close();  // not open
-    EXPECT_EQ(ioResult(), 103);
+    EXPECT_TRUE(g.close().isOk());
+    Status notOpen = g.close();
+    EXPECT_EQ(notOpen.code(), 103);
+    EXPECT_EQ(notOpen.file(), dir.file("NEW.DAT"));
+    TextFile t(dir.file("NEW.DAT"));
+    EXPECT_EQ(t.write("x").code(), 103);
+    EXPECT_TRUE(t.reset().isOk());
+    EXPECT_EQ(t.write("x").code(), 105);
+    std::string line = "old";
+    EXPECT_TRUE(t.readLine(line).isOk());
+    EXPECT_EQ(line, "");
 }
 
 TEST_F(FilesTest, ErrorCodesOfOpens) {
     DosFile f(dir.file("NODIR/X.DAT"));
-    f.reset(1);
-    EXPECT_EQ(ioResult(), 3);  // path not found
+    EXPECT_EQ(f.reset(1).code(), 3);  // path not found
     DosFile d(dir.path().substr(0, dir.path().size() - 1));
-    d.reset(1);
-    EXPECT_EQ(ioResult(), 5);
+    EXPECT_EQ(d.reset(1).code(), 5);
 }
 
 // A FIFO or a socket in place of a file would block the first read (or
@@ -76,31 +85,23 @@ TEST_F(FilesTest, OnlyRegularFilesOpen) {
     for (const char* name : {"FIFO", "SOCK"}) {
         SCOPED_TRACE(name);
         DosFile f(dir.file(name));
-        f.reset(1);
-        EXPECT_EQ(ioResult(), 5);
-        f.resetReadOnly(1);
-        EXPECT_EQ(ioResult(), 5);
-        f.rewrite(1);
-        EXPECT_EQ(ioResult(), 5);
+        EXPECT_EQ(f.reset(1).code(), 5);
+        EXPECT_EQ(f.resetReadOnly(1).code(), 5);
+        EXPECT_EQ(f.rewrite(1).code(), 5);
         EXPECT_FALSE(f.isOpen());
         TextFile t(dir.file(name));
-        t.reset();
-        EXPECT_EQ(ioResult(), 5);
-        t.rewrite();
-        EXPECT_EQ(ioResult(), 5);
-        t.append();
-        EXPECT_EQ(ioResult(), 5);
+        EXPECT_EQ(t.reset().code(), 5);
+        EXPECT_EQ(t.rewrite().code(), 5);
+        EXPECT_EQ(t.append().code(), 5);
         EXPECT_FALSE(t.isOpen());
     }
     close(sock);
     TextFile null("/dev/null");
-    null.rewrite();
-    null.writeLine("weg");
-    null.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(null.rewrite().isOk());
+    EXPECT_TRUE(null.writeLine("weg").isOk());
+    EXPECT_TRUE(null.close().isOk());
     DosFile device("/dev/null");
-    device.resetReadOnly(1);
-    EXPECT_EQ(ioResult(), 5);
+    EXPECT_EQ(device.resetReadOnly(1).code(), 5);
 }
 
 TEST_F(FilesTest, NamesMatchCaseInsensitivelyAndWithBackslashes) {
@@ -112,43 +113,52 @@ TEST_F(FilesTest, NamesMatchCaseInsensitivelyAndWithBackslashes) {
     EXPECT_EQ(fileSizeBytes("C:" + dosStyle + "ZETT.MSG"), 1);
     // A new file is created with the name as written.
     DosFile f(dir.file("Neu.TXT"));
-    f.rewrite(1);
-    f.close();
+    EXPECT_TRUE(f.rewrite(1).isOk());
+    EXPECT_TRUE(f.close().isOk());
     EXPECT_TRUE(dir.exists("Neu.TXT"));
 }
 
 TEST_F(FilesTest, BlockReadCountsWholeRecords) {
     dir.write("B.DAT", "1234567");
     DosFile f(dir.file("B.DAT"));
-    f.reset(3);
+    EXPECT_TRUE(f.reset(3).isOk());
     char buf[9];
     uint32_t got = 0;
-    EXPECT_EQ(f.blockRead(buf, 3, &got), 2u);
+    EXPECT_TRUE(f.blockRead(buf, 3, &got).isOk());
     EXPECT_EQ(got, 2u);
-    EXPECT_EQ(ioResult(), 0);
-    f.seek(0);
-    f.blockRead(buf, 3);  // without a count: short is an error
-    EXPECT_EQ(ioResult(), 100);
+    EXPECT_TRUE(f.seek(0).isOk());
+    EXPECT_EQ(f.blockRead(buf, 3).code(), 100);  // without a count: short is an error
+}
+
+std::string ReadLine(TextFile& t) {
+    std::string line;
+    EXPECT_TRUE(t.readLine(line).isOk());
+    return line;
+}
+
+bool AtEnd(TextFile& t) {
+    bool atEnd = false;
+    EXPECT_TRUE(t.eof(atEnd).isOk());
+    return atEnd;
 }
 
 TEST_F(FilesTest, TextFileLinesWithCrLfOrLf) {
     dir.write("T.TXT", "eins\r\nzwei\ndrei\r\n" + std::string(300, 'x') + "\r\nletzte");
     TextFile t(dir.file("T.TXT"));
-    t.reset();
-    EXPECT_EQ(t.readLine(), "eins");
-    EXPECT_EQ(t.readLine(), "zwei");
-    EXPECT_EQ(t.readLine(), "drei");
-    EXPECT_EQ(t.readLine().size(), 255u);
-    EXPECT_FALSE(t.eof());
-    EXPECT_EQ(t.readLine(), "letzte");
-    EXPECT_TRUE(t.eof());
-    t.close();
+    EXPECT_TRUE(t.reset().isOk());
+    EXPECT_EQ(ReadLine(t), "eins");
+    EXPECT_EQ(ReadLine(t), "zwei");
+    EXPECT_EQ(ReadLine(t), "drei");
+    EXPECT_EQ(ReadLine(t).size(), 255u);
+    EXPECT_FALSE(AtEnd(t));
+    EXPECT_EQ(ReadLine(t), "letzte");
+    EXPECT_TRUE(AtEnd(t));
+    EXPECT_TRUE(t.close().isOk());
     TextFile w(dir.file("W.TXT"));
-    w.rewrite();
-    w.writeLine("a");
-    w.write("b");
-    w.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(w.rewrite().isOk());
+    EXPECT_TRUE(w.writeLine("a").isOk());
+    EXPECT_TRUE(w.write("b").isOk());
+    EXPECT_TRUE(w.close().isOk());
     EXPECT_EQ(dir.read("W.TXT"), "a\r\nb");
 }
 
@@ -159,15 +169,14 @@ TEST_F(FilesTest, CtrlZEndsATextFileForGood) {
               "ei\r\n" +
                   std::string(9000, 'x') + "\r\nvier\r\n");
     TextFile t(dir.file("Z.TXT"));
-    t.reset();
-    EXPECT_EQ(t.readLine(), "eins");
-    EXPECT_FALSE(t.eof());
-    EXPECT_EQ(t.readLine(), "zw");
-    EXPECT_TRUE(t.eof());
-    EXPECT_EQ(t.readLine(), "");
-    EXPECT_TRUE(t.eof());
-    EXPECT_EQ(t.readLine(), "");
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(t.reset().isOk());
+    EXPECT_EQ(ReadLine(t), "eins");
+    EXPECT_FALSE(AtEnd(t));
+    EXPECT_EQ(ReadLine(t), "zw");
+    EXPECT_TRUE(AtEnd(t));
+    EXPECT_EQ(ReadLine(t), "");
+    EXPECT_TRUE(AtEnd(t));
+    EXPECT_EQ(ReadLine(t), "");
 }
 
 TEST_F(FilesTest, ReadOnlyFileCanBeReadButNotWritten) {
@@ -175,25 +184,22 @@ TEST_F(FilesTest, ReadOnlyFileCanBeReadButNotWritten) {
     ASSERT_EQ(chmod(dir.file("RO.DAT").c_str(), 0444), 0);
     if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
     DosFile f(dir.file("RO.DAT"));
-    f.reset(1);
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(f.reset(1).isOk());
     char c;
-    f.read(&c);
+    EXPECT_TRUE(f.read(&c).isOk());
     EXPECT_EQ(c, 'a');
-    f.write("x");
-    EXPECT_EQ(ioResult(), 5);
+    EXPECT_EQ(f.write("x").code(), 5);
 }
 
 TEST_F(FilesTest, TextOnADiskFileIsWrittenWhenTheBufferIsFullOrOnClosing) {
     TextFile f(dir.file("OUT.TXT"));
-    f.rewrite();
-    f.writeLine("Zeile");
+    EXPECT_TRUE(f.rewrite().isOk());
+    EXPECT_TRUE(f.writeLine("Zeile").isOk());
     EXPECT_EQ(dir.read("OUT.TXT"), "");
-    f.write(std::string(5000, 'x'));
+    EXPECT_TRUE(f.write(std::string(5000, 'x')).isOk());
     EXPECT_EQ(dir.read("OUT.TXT").size(), 5007u);
-    f.write("end");
-    f.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(f.write("end").isOk());
+    EXPECT_TRUE(f.close().isOk());
     EXPECT_EQ(dir.read("OUT.TXT"), "Zeile\r\n" + std::string(5000, 'x') + "end");
 }
 
@@ -207,49 +213,48 @@ TEST_F(FilesTest, RecordsReadOneAfterTheOtherShowWhatTheFileHolds) {
         bytes += static_cast<char>('a' + i % 26) + std::string(7, static_cast<char>(i % 251));
     dir.write("IDX.DAT", bytes + "abc");  // a partial record at the end
     DosFile f(dir.file("IDX.DAT"));
-    f.reset(8);
+    EXPECT_TRUE(f.reset(8).isOk());
     char rec[8];
     for (int i = 0; i < 20000; ++i) {
-        f.read(rec);
+        ASSERT_TRUE(f.read(rec).isOk()) << i;
         ASSERT_EQ(std::string(rec, 8), bytes.substr(static_cast<std::size_t>(i) * 8, 8)) << i;
     }
-    f.read(rec);  // the partial record is not one
-    EXPECT_EQ(ioResult(), 100);
-    EXPECT_EQ(f.filePos(), 20000);
+    EXPECT_EQ(f.read(rec).code(), 100);  // the partial record is not one
+    int64_t pos = 0;
+    EXPECT_TRUE(f.filePos(pos).isOk());
+    EXPECT_EQ(pos, 20000);
 
     // A record written over one that was read ahead is read back as written.
-    f.seek(3);
-    f.read(rec);
-    f.read(rec);
-    f.seek(5);
-    f.write("NEWREC05");
-    f.seek(4);
-    f.read(rec);
-    f.read(rec);
+    EXPECT_TRUE(f.seek(3).isOk());
+    EXPECT_TRUE(f.read(rec).isOk());
+    EXPECT_TRUE(f.read(rec).isOk());
+    EXPECT_TRUE(f.seek(5).isOk());
+    EXPECT_TRUE(f.write("NEWREC05").isOk());
+    EXPECT_TRUE(f.seek(4).isOk());
+    EXPECT_TRUE(f.read(rec).isOk());
+    EXPECT_TRUE(f.read(rec).isOk());
     EXPECT_EQ(std::string(rec, 8), "NEWREC05");
 
     // Cut behind record 6: reading on ends there.
-    f.seek(7);
-    f.truncate();
-    f.seek(5);
-    f.read(rec);
-    f.read(rec);
-    f.read(rec);
-    EXPECT_EQ(ioResult(), 100);
-    EXPECT_EQ(f.fileSize(), 7);
+    EXPECT_TRUE(f.seek(7).isOk());
+    EXPECT_TRUE(f.truncate().isOk());
+    EXPECT_TRUE(f.seek(5).isOk());
+    EXPECT_TRUE(f.read(rec).isOk());
+    EXPECT_TRUE(f.read(rec).isOk());
+    EXPECT_EQ(f.read(rec).code(), 100);
+    EXPECT_EQ(SizeOf(f), 7);
 
     // Another writer appends: the records after the old end are read.
-    f.seek(6);
-    f.read(rec);
+    EXPECT_TRUE(f.seek(6).isOk());
+    EXPECT_TRUE(f.read(rec).isOk());
     {
         DosFile g(dir.file("IDX.DAT"));
-        g.reset(8);
-        g.seek(7);
-        g.write("APPENDED");
-        g.close();
+        EXPECT_TRUE(g.reset(8).isOk());
+        EXPECT_TRUE(g.seek(7).isOk());
+        EXPECT_TRUE(g.write("APPENDED").isOk());
+        EXPECT_TRUE(g.close().isOk());
     }
-    f.read(rec);
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(f.read(rec).isOk());
     EXPECT_EQ(std::string(rec, 8), "APPENDED");
-    f.close();
+    EXPECT_TRUE(f.close().isOk());
 }

@@ -35,7 +35,6 @@ std::string Jobs(std::initializer_list<const char*> jobs) {
 class PrinterPortsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetIoResult();
         resetPrinterPorts();
         setPrinterDeviceRoot(dir.path() + "root");
     }
@@ -77,12 +76,11 @@ TEST_F(PrinterPortsTest, BothPathsAppendToTheFileInOrder) {
     SetPort(1, dir.file("lpt2.out"));
     dir.write("lpt2.out", "alt|");
     TextFile f("C:\\ZETT\\lpt2.txt");
-    f.rewrite();  // create on a device opens it: the file is appended to
-    f.write("AB");
+    EXPECT_TRUE(f.rewrite().isOk());  // create on a device opens it: the file is appended to
+    EXPECT_TRUE(f.write("AB").isOk());
     EXPECT_EQ(printerService(1, 'x') & PrinterStatus::TimeOut, 0);
-    f.writeLine("CD");
-    f.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(f.writeLine("CD").isOk());
+    EXPECT_TRUE(f.close().isOk());
     EXPECT_EQ(dir.read("lpt2.out"), "alt|ABxCD\r\n");
     EXPECT_FALSE(dir.exists("lpt2.txt"));
 }
@@ -90,30 +88,32 @@ TEST_F(PrinterPortsTest, BothPathsAppendToTheFileInOrder) {
 TEST_F(PrinterPortsTest, ReadingAPrinterFindsTheEndAndPrintsNothing) {
     SetPort(0, dir.file("lpt1.out"));
     TextFile f(dir.file("PRN"));
-    f.reset();
+    EXPECT_TRUE(f.reset().isOk());
     EXPECT_TRUE(f.isOpen());
-    EXPECT_TRUE(f.eof());
-    EXPECT_EQ(f.readLine(), "");
-    f.close();
-    EXPECT_EQ(ioResult(), 0);
+    bool atEnd = false;
+    EXPECT_TRUE(f.eof(atEnd).isOk());
+    EXPECT_TRUE(atEnd);
+    std::string line = "x";
+    EXPECT_TRUE(f.readLine(line).isOk());
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(f.close().isOk());
     EXPECT_FALSE(dir.exists("lpt1.out"));
 }
 
 TEST_F(PrinterPortsTest, CommandGetsOneJobPerChannelOpening) {
     SetPort(0, JobCommand(dir.file("jobs")));
     TextFile f(dir.file("LPT1"));
-    f.append();
-    f.write("A");
+    EXPECT_TRUE(f.append().isOk());
+    EXPECT_TRUE(f.write("A").isOk());
     printerService(0, 'b');
     endPrintJob(0);  // the open channel keeps the job
-    f.write("C");
-    f.close();
+    EXPECT_TRUE(f.write("C").isOk());
+    EXPECT_TRUE(f.close().isOk());
     // The command has been waited for: its output is complete.
     EXPECT_EQ(dir.read("jobs"), Jobs({"AbC"}));
-    f.append();
-    f.write("D");
-    f.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(f.append().isOk());
+    EXPECT_TRUE(f.write("D").isOk());
+    EXPECT_TRUE(f.close().isOk());
     EXPECT_EQ(dir.read("jobs"), Jobs({"AbC", "D"}));
 }
 
@@ -157,10 +157,9 @@ TEST_F(PrinterPortsTest, DefaultsLpThenDeviceThenNotReady) {
     chmod(dir.file("bin/lp").c_str(), 0755);
     EXPECT_EQ(printerPortSetting(1, root), "|lp -o raw");
     TextFile f("LPT2");
-    f.rewrite();
-    f.write("Brief");
-    f.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(f.rewrite().isOk());
+    EXPECT_TRUE(f.write("Brief").isOk());
+    EXPECT_TRUE(f.close().isOk());
     EXPECT_EQ(dir.read("lp.args"), "-o raw\n");
     EXPECT_EQ(dir.read("lp.data"), "Brief");
 
@@ -172,11 +171,9 @@ TEST_F(PrinterPortsTest, DefaultsLpThenDeviceThenNotReady) {
 
 TEST_F(PrinterPortsTest, PortWithoutDestinationIsNotReady) {
     TextFile f("C:\\ZETT\\LPT1");
-    f.rewrite();
+    EXPECT_EQ(f.rewrite().code(), 5);
     EXPECT_FALSE(f.isOpen());
-    EXPECT_EQ(ioResult(), 5);
-    f.write("x");
-    EXPECT_EQ(ioResult(), 103);
+    EXPECT_EQ(f.write("x").code(), 103);
     EXPECT_EQ(printerService(0, 'x') & PrinterStatus::TimeOut, PrinterStatus::TimeOut);
     // A port the machine does not have never asks for a retry.
     EXPECT_EQ(printerService(3, 'x') & PrinterStatus::TimeOut, 0);
@@ -185,14 +182,11 @@ TEST_F(PrinterPortsTest, PortWithoutDestinationIsNotReady) {
 TEST_F(PrinterPortsTest, FailedWriteIsAWriteErrorAndAnIoErrorStatus) {
     SetPort(0, "/dev/full");
     TextFile f("LPT1");
-    f.append();
-    EXPECT_EQ(ioResult(), 0);
-    f.write("x");
-    EXPECT_EQ(ioResult(), 101);
+    EXPECT_TRUE(f.append().isOk());
+    EXPECT_EQ(f.write("x").code(), 101);
     uint8_t status = printerService(0, 'y');
     EXPECT_EQ(status & (PrinterStatus::IoError | PrinterStatus::TimeOut), PrinterStatus::IoError);
-    f.close();
-    EXPECT_EQ(ioResult(), 0);
+    EXPECT_TRUE(f.close().isOk());
 }
 
 TEST_F(PrinterPortsTest, BusyDeviceTimesOutUntilItTakesBytesAgain) {

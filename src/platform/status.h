@@ -17,6 +17,8 @@ public:
     Status() = default;  // success
     static Status ok() { return Status(); }
     static Status error(uint16_t code, std::string_view file = {}) { return Status(code, std::string(file)); }
+    // Success for code 0, else the failure.
+    static Status fromCode(uint16_t code, std::string_view file = {}) { return code ? error(code, file) : Status(); }
 
     bool isOk() const { return code_ == 0; }
     // 0 for success.

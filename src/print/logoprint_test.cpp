@@ -401,7 +401,7 @@ TEST_F(LogoPrintTest, EscStopsTheLogoAfterTheCurrentRow) {
         EXPECT_EQ(sent.size(), full / 3);
         EXPECT_TRUE(PrintAborted);
         // The picture was closed: it can be removed.
-        EXPECT_EQ(platform::eraseFile(dir->file("logo.pcx")), 0);
+        EXPECT_EQ(platform::eraseFile(dir->file("logo.pcx")).code(), 0);
         // The next logo starts afresh.
         escAfter = 0;
         sent.clear();

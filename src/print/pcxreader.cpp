@@ -52,32 +52,25 @@ void AllocateLogoBuffer() {
 }
 
 int16_t ReadPcxHeader(std::string_view name, PcxHeader& header) {
-    platform::ioResult();
     std::memset(&header, 0, sizeof header);
     platform::DosFile f(name);
-    f.resetReadOnly(1);
-    if (uint16_t r = platform::ioResult()) return static_cast<int16_t>(r);
-    f.blockRead(&header, sizeof header);
-    if (uint16_t r = platform::ioResult()) {
-        f.close();
-        platform::ioResult();
-        return static_cast<int16_t>(r);
-    }
-    f.close();
-    auto result = static_cast<int16_t>(platform::ioResult());
+    if (platform::Status opened = f.resetReadOnly(1); !opened.isOk()) return static_cast<int16_t>(opened.code());
+    platform::Status status = f.blockRead(&header, sizeof header);
+    // After a failed read the read's error is the one that counts.
+    if (!status.isOk()) return static_cast<int16_t>(status.code());  // closed by f
+    auto result = static_cast<int16_t>(f.close().code());
     if (result == 0 && (header.version > 5 || header.encoding > 1)) result = -1;
     return result;
 }
 
 bool LogoReader::openBody(std::string_view name, const PcxHeader& header) {
     AllocateLogoBuffer();
-    platform::ioResult();
     file_.assign(name);
-    file_.resetReadOnly(1);
-    if (platform::ioResult() != 0) return false;
-    int64_t size = file_.fileSize();
-    file_.seek(sizeof(PcxHeader));
-    if (platform::ioResult() != 0 || size <= static_cast<int64_t>(sizeof(PcxHeader))) {
+    if (!file_.resetReadOnly(1).isOk()) return false;
+    int64_t size = 0;
+    platform::Status status = file_.fileSize(size);
+    if (status.isOk()) status = file_.seek(sizeof(PcxHeader));
+    if (!status.isOk() || size <= static_cast<int64_t>(sizeof(PcxHeader))) {
         close();
         return false;
     }
@@ -91,8 +84,7 @@ bool LogoReader::openBody(std::string_view name, const PcxHeader& header) {
 }
 
 void LogoReader::close() {
-    if (file_.isOpen()) file_.close();
-    platform::ioResult();
+    if (file_.isOpen()) (void)file_.close();  // only read from: nothing to lose
 }
 
 // The next byte of the body. At the end of the file the byte at the last
@@ -101,8 +93,8 @@ uint8_t LogoReader::takeByte() {
     if (pos_ == fill_) {
         if (!atEnd_) {
             uint32_t got = 0;
-            file_.blockRead(logoBuffer.get(), fill_, &got);
-            platform::ioResult();
+            // A read that fails ends the body as its end does.
+            (void)file_.blockRead(logoBuffer.get(), fill_, &got);
             if (got == 0) {
                 atEnd_ = true;
             } else {

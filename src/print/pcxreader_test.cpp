@@ -79,9 +79,8 @@ TEST_F(PcxReaderTest, HeaderIsCheckedAndTheFileClosedInEveryCase) {
         dir->write("pic.pcx", c.bytes);
         PcxHeader h;
         EXPECT_EQ(ReadPcxHeader(dir->file("pic.pcx"), h), c.result);
-        // Closed: the file can be removed and the pending result is clear.
-        EXPECT_EQ(platform::eraseFile(dir->file("pic.pcx")), 0);
-        EXPECT_EQ(platform::ioResult(), 0);
+        // Closed: the file can be removed.
+        EXPECT_EQ(platform::eraseFile(dir->file("pic.pcx")).code(), 0);
     }
     PcxHeader h;
     EXPECT_EQ(ReadPcxHeader(dir->file("missing.pcx"), h), 2);

@@ -3,7 +3,6 @@
 #include "config/configfile.h"
 #include "platform/printerports.h"
 #include "print/printerwait.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "tui/keyboard.h"
 
@@ -17,34 +16,30 @@ constexpr uint8_t kEsc = 27;
 
 }  // namespace
 
-void OpenPrinter() {
-    if (OutputFile.isOpen()) {
-        OutputFile.close();
-        LastIoResult = platform::ioResult();
-    }
+platform::Status OpenPrinter() {
+    // An open channel is closed first; its error no longer concerns anyone.
+    if (OutputFile.isOpen()) (void)OutputFile.close();
     OutputOpen = false;
     // A port that takes nothing is waited for with the keyboard watched.
     platform::setPortWaitHook(WaitForPort);
     const std::string port = ConfigRecord.PortName.str();
     OutputFile.assign(ProgramDir + port);
-    OutputFile.append();
-    LastIoResult = platform::ioResult();
-    if (LastIoResult == 2) {
-        OutputFile.rewrite();
-        LastIoResult = platform::ioResult();
-    }
-    if (LastIoResult == 0) OutputOpen = true;
-    // A write error stays pending for the letter output to find.
-    if (OutputOpen && port.compare(0, 3, "LPT") == 0) OutputFile.write(ConfigRecord.InitString.str());
+    platform::Status status = OutputFile.append();
+    if (status.code() == 2) status = OutputFile.rewrite();
+    if (!status.isOk()) return status;
+    OutputOpen = true;
+    // A write error is returned for the letter output to find.
+    if (port.compare(0, 3, "LPT") == 0) return OutputFile.write(ConfigRecord.InitString.str());
+    return status;
 }
 
-void ClosePrinter() {
+platform::Status ClosePrinter() {
     OutputOpen = false;
-    OutputFile.close();
-    LastIoResult = platform::ioResult();
+    platform::Status status = OutputFile.close();
     // Logo bytes sent to the BIOS port while the text went elsewhere (a
     // file PortName) form a job of their own: it ends with the letter.
     platform::endPrintJob(ConfigRecord.BiosPrinter);
+    return status;
 }
 
 void PrinterByte(uint8_t b) {
@@ -66,7 +61,7 @@ void PrinterBytes(std::string_view bytes) {
 }
 
 void ResetPrinter() {
-    if (OutputFile.isOpen()) OutputFile.close();
+    if (OutputFile.isOpen()) (void)OutputFile.close();
     OutputOpen = false;
     PrintAborted = false;
 }

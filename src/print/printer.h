@@ -19,9 +19,12 @@ extern bool PrintAborted;
 // Opens OutputFile on ProgramDir + PortName for appending (created when
 // missing) and writes InitString when the port is an LPT port. From then on
 // a port that takes nothing is waited for by WaitForPort (printerwait.h).
-void OpenPrinter();
-// Closes OutputFile and clears OutputOpen; the closing's error is dropped.
-void ClosePrinter();
+// OutputOpen tells whether the channel is open; the status is the open's
+// error, or the InitString write's once it is open.
+platform::Status OpenPrinter();
+// Closes OutputFile and clears OutputOpen; the status is the closing's (a
+// disk file's last bytes are written then), 103 when it was not open.
+platform::Status ClosePrinter();
 // Sends one byte to the port BiosPrinter, retrying while it times out.
 void PrinterByte(uint8_t b);
 // Sends the bytes (at most 255) in order through PrinterByte.

@@ -12,7 +12,6 @@
 #include "platform/headless.h"
 #include "platform/printerports.h"
 #include "print/printerwait.h"
-#include "runtime/lastioresult.h"
 #include "tui/keyboard.h"
 #include "tuitest.h"
 
@@ -80,12 +79,11 @@ TEST_F(PrinterTest, OpeningSendsInitStringOnlyToAnLptPort) {
         std::string out[3] = {PortToFile(0), PortToFile(1), PortToFile(2)};
         ConfigRecord.PortName = c.portName;
         ConfigRecord.InitString = c.init;
-        OpenPrinter();
+        EXPECT_TRUE(OpenPrinter().isOk());
         EXPECT_TRUE(OutputOpen);
-        EXPECT_EQ(LastIoResult, 0);
         // On the printer at once, not only when the channel is closed.
         EXPECT_EQ(dir->read(out[c.port]), c.expected);
-        ClosePrinter();
+        EXPECT_TRUE(ClosePrinter().isOk());
         EXPECT_FALSE(OutputOpen);
         for (int n = 0; n < 3; ++n) EXPECT_EQ(dir->read(out[n]), n == c.port ? c.expected : "") << n;
         for (int n = 0; n < 3; ++n) dir->write(out[n], "");
@@ -98,13 +96,12 @@ TEST_F(PrinterTest, FilePortNameAppendsTextWhileLogoGoesToTheBiosPort) {
     ConfigRecord.InitString = "INIT";
     ConfigRecord.BiosPrinter = 1;
     for (const char* line : {"Erster", "Zweiter"}) {
-        OpenPrinter();
+        EXPECT_TRUE(OpenPrinter().isOk());
         ASSERT_TRUE(OutputOpen);
-        OutputFile.writeLine(line);
+        EXPECT_TRUE(OutputFile.writeLine(line).isOk());
         PrinterBytes("\x1BK");
-        OutputFile.write("\f");
-        ClosePrinter();
-        EXPECT_EQ(platform::ioResult(), 0);
+        EXPECT_TRUE(OutputFile.write("\f").isOk());
+        EXPECT_TRUE(ClosePrinter().isOk());
     }
     EXPECT_EQ(dir->read("BRIEFE.PRN"), "Erster\r\n\fZweiter\r\n\f");
     // Each letter's logo bytes were one job, ended with the letter.
@@ -114,44 +111,38 @@ TEST_F(PrinterTest, FilePortNameAppendsTextWhileLogoGoesToTheBiosPort) {
 TEST_F(PrinterTest, LetterIsOneJobWithTextAndLogoInOrder) {
     SetPort(0, JobCommand(dir->file("jobs")));
     ConfigRecord.InitString = "\x1B@";
-    OpenPrinter();
-    OutputFile.write("  ");
+    EXPECT_TRUE(OpenPrinter().isOk());
+    EXPECT_TRUE(OutputFile.write("  ").isOk());
     PrinterBytes("\x1B*\x01");
-    OutputFile.writeLine("Text");
-    OutputFile.write("\f");
-    ClosePrinter();
+    EXPECT_TRUE(OutputFile.writeLine("Text").isOk());
+    EXPECT_TRUE(OutputFile.write("\f").isOk());
+    EXPECT_TRUE(ClosePrinter().isOk());
     EXPECT_EQ(dir->read("jobs"), "<\n\x1B@  \x1B*\x01Text\r\n\f>\n");
     // A channel left open is closed by the next opening: two jobs.
-    OpenPrinter();
-    OutputFile.write("A");
-    OpenPrinter();
-    OutputFile.write("B");
-    ClosePrinter();
-    EXPECT_EQ(platform::ioResult(), 0);
+    EXPECT_TRUE(OpenPrinter().isOk());
+    EXPECT_TRUE(OutputFile.write("A").isOk());
+    EXPECT_TRUE(OpenPrinter().isOk());
+    EXPECT_TRUE(OutputFile.write("B").isOk());
+    EXPECT_TRUE(ClosePrinter().isOk());
     EXPECT_EQ(dir->read("jobs"), "<\n\x1B@  \x1B*\x01Text\r\n\f>\n<\n\x1B@\x41>\n<\n\x1B@\x42>\n");
 }
 
 TEST_F(PrinterTest, PortThatIsNotReadyLeavesTheChannelClosed) {
     ConfigRecord.PortName = "LPT2";
     ConfigRecord.InitString = "\x1B@";
-    OpenPrinter();
+    EXPECT_NE(OpenPrinter().code(), 0);
     EXPECT_FALSE(OutputOpen);
-    EXPECT_NE(LastIoResult, 0);
     EXPECT_FALSE(OutputFile.isOpen());
-    EXPECT_EQ(platform::ioResult(), 0);
     EXPECT_FALSE(dir->exists("LPT2"));
 }
 
-TEST_F(PrinterTest, FailedWriteLeavesTheErrorPending) {
+TEST_F(PrinterTest, FailedWriteIsReturnedAndTheChannelStaysOpen) {
     SetPort(0, "/dev/full");
     ConfigRecord.InitString = "\x1B@";
-    OpenPrinter();
+    EXPECT_EQ(OpenPrinter().code(), 101);  // the InitString's write
     EXPECT_TRUE(OutputOpen);
-    OutputFile.writeLine("Text");  // nothing happens while the error is pending
-    EXPECT_EQ(platform::ioResult(), 101);
-    EXPECT_EQ(platform::ioResult(), 0);
-    ClosePrinter();
-    EXPECT_EQ(LastIoResult, 0);
+    EXPECT_EQ(OutputFile.writeLine("Text").code(), 101);
+    EXPECT_TRUE(ClosePrinter().isOk());
 }
 
 TEST_F(PrinterTest, TimeOutRetriesTheSameByteAndSwallowsOtherKeys) {
@@ -166,7 +157,7 @@ TEST_F(PrinterTest, TimeOutRetriesTheSameByteAndSwallowsOtherKeys) {
     EXPECT_FALSE(PrintAborted);
     EXPECT_EQ(KeyRingCount(), 0);
     EXPECT_FALSE(KeyWaitingNow());
-    ClosePrinter();
+    (void)ClosePrinter();  // the channel was never opened
     EXPECT_EQ(dir->read(out), "Zy");
 }
 

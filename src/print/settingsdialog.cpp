@@ -207,9 +207,11 @@ void Dialog::editField() {
 }
 
 // Runs one list on its first item; 255 when it was cancelled or could not
-// be loaded (a missing or damaged menu file is no choice).
+// be loaded (a missing or damaged menu file is no choice, after its box).
 uint8_t Choose(int menu) {
-    std::optional<PickResult> chosen = RunMenu(menu);
+    MenuProblem problem;
+    std::optional<PickResult> chosen = RunMenu(menu, problem);
+    if (!chosen) ShowMenuProblem(problem);
     return chosen ? chosen->row : kCancelled;
 }
 

@@ -544,7 +544,7 @@ TEST_F(SettingsDialogTest, SavedConfigurationHoldsTheEditsByteForByte) {
     edit("3");
     Keys({KeyWord::Right, KeyWord::Enter, KeyWord::F2, Char('L'), Char('2'), Char('1'), KeyWord::F10});
     Run();
-    SaveConfiguration();
+    EXPECT_TRUE(SaveConfiguration().isOk());
 
     std::string expected = base;
     auto put = [&](std::size_t offset, const std::string& text) {

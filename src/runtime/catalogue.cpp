@@ -61,19 +61,14 @@ bool LoadCatalogue(std::string_view baseName) {
     // The old catalogue goes; the answer keys stay until a load succeeds.
     FreeCatalogue();
     platform::DosFile f(ProgramFile(std::string(baseName.substr(0, 12)) + ".MSG"));
-    f.resetReadOnly(1);
-    if (platform::ioResult() != 0) return false;
-    int64_t size = f.fileSize();
-    if (platform::ioResult() != 0 || size > static_cast<int64_t>(kMaxFileSize)) {
-        f.close();
-        platform::ioResult();
-        return false;
-    }
+    if (!f.resetReadOnly(1).isOk()) return false;
+    int64_t size = 0;
+    if (!f.fileSize(size).isOk() || size > static_cast<int64_t>(kMaxFileSize)) return false;  // closed by f
     std::string buf(static_cast<std::size_t>(size), '\0');
     uint32_t got = 0;
-    f.blockRead(buf.data(), static_cast<uint32_t>(size), &got);
-    f.close();
-    if (platform::ioResult() != 0 || got != size) return false;
+    platform::Status status = f.blockRead(buf.data(), static_cast<uint32_t>(size), &got);
+    status.update(f.close());
+    if (!status.isOk() || got != size) return false;
     text = std::move(buf);
     BuildIndex();
     loaded = true;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "runtime/ioerrortext.h"
-#include "runtime/lastioresult.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
@@ -121,16 +120,15 @@ uint8_t QuestionBox(std::string_view text, const CharSet& accepted) {
     return answer;
 }
 
-void IoErrorBox() {
+void IoErrorBox(const platform::Status& status) {
     OpenWindow(1, 21, 80, 25, 1);
     Beep();
     // The result is a signed 16-bit number: codes read as negative have no text.
-    WriteText(3, 23, IoErrorText(static_cast<int16_t>(LastIoResult)));
+    WriteText(3, 23, IoErrorText(static_cast<int16_t>(status.code())));
     WriteColored(PromptColour, 25, 25, kAnyKeyPrompt);
     // The whole key is consumed: an extended key would otherwise leave its
     // second code behind for the caller to read as a character.
     if (GetKey() == 0) GetKey();
     FlushKeyboard();
     CloseWindow();
-    LastIoResult = 0;
 }

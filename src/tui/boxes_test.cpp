@@ -7,7 +7,6 @@
 
 #include "platform/keywords.h"
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "platform/headless.h"
 #include "tuitest.h"
 #include "tui/keyboard.h"
@@ -212,7 +211,6 @@ TEST_F(BoxTest, IoErrorBoxTexts) {
         {0xFFFF, ""},  // -1 as a signed 16-bit result
     };
     for (const Case& c : cases) {
-        LastIoResult = c.code;
         auto before = ScreenBytes();
         int bells = machine->bells;
         std::string row23, row25;
@@ -221,12 +219,11 @@ TEST_F(BoxTest, IoErrorBoxTexts) {
             row25 = screenText(25, 25, 31);
         });
         machine->key(KeyWord::F5);  // an extended key is consumed whole
-        IoErrorBox();
+        IoErrorBox(platform::Status::fromCode(c.code, "ZETT.KE3"));
         EXPECT_EQ(TrimRight(row23), c.text) << c.code;
         EXPECT_EQ(row25,
                   "<Bitte beliebige Taste dr\x81"
                   "cken>");
-        EXPECT_EQ(LastIoResult, 0);
         EXPECT_EQ(machine->bells - bells, 1);
         machine->key(kKeyX);
         EXPECT_EQ(NextKeyWord(), 'x');

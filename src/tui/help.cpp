@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "platform/files.h"
 #include "tui/boxes.h"
@@ -101,21 +100,19 @@ void Viewer::drawMarks() {
     WriteColored(FrameColour, kUpMarkColumn, kBottom, std::string_view(&up, 1));
 }
 
-// Reads the topic's text; false (LastIoResult set) when it cannot be read.
-bool ReadTopic(platform::DosFile& index, platform::DosFile& texts, int32_t topic, HelpIndexRecord& record,
-               std::vector<uint8_t>& text) {
-    index.seek(topic);
-    index.read(&record);
+// Reads the topic's text. A record that cannot be read or that points
+// nowhere is a read error (100).
+platform::Status ReadTopic(platform::DosFile& index, platform::DosFile& texts, int32_t topic, HelpIndexRecord& record,
+                           std::vector<uint8_t>& text) {
+    platform::Status status = index.seek(topic);
+    if (status.isOk()) status = index.read(&record);
     int32_t offset = record.offset.get(), length = record.length.get();
-    if (platform::ioResult() != 0 || offset < 0 || length < 0 || length > kHelpMaxTopicLength) {
-        LastIoResult = 100;
-        return false;
-    }
-    texts.seek(offset);
+    if (!status.isOk() || offset < 0 || length < 0 || length > kHelpMaxTopicLength)
+        return platform::Status::error(100, index.name());
     text.assign(static_cast<std::size_t>(length), 0);
-    texts.blockRead(text.data(), static_cast<uint32_t>(length));
-    LastIoResult = platform::ioResult();
-    return LastIoResult == 0;
+    status = texts.seek(offset);
+    if (status.isOk()) status = texts.blockRead(text.data(), static_cast<uint32_t>(length));
+    return status;
 }
 
 void RunViewer(const HelpIndexRecord& record, std::vector<uint8_t> text) {
@@ -167,25 +164,19 @@ void ShowHelp(int32_t topic) {
     std::string folder = ProgramFileFolder("ZETT.HIN");
     platform::DosFile index(folder + "ZETT.HIN");
     platform::DosFile texts(folder + "ZETT.HLP");
-    index.resetReadOnly(sizeof(HelpIndexRecord));
-    uint16_t indexResult = platform::ioResult();
-    texts.resetReadOnly(1);
-    uint16_t textsResult = platform::ioResult();
-    LastIoResult = indexResult != 0 ? indexResult : textsResult;
-    if (LastIoResult != 0) {
-        // Files are closed by their destructors; nothing is shown.
-        return;
-    }
+    platform::Status opened = index.resetReadOnly(sizeof(HelpIndexRecord));
+    opened.update(texts.resetReadOnly(1));
+    // Without its files there is no help: nothing is shown (the files
+    // that did open are closed by their destructors).
+    if (!opened.isOk()) return;
     uint8_t cursor = CursorShape();
     SetCursorShape(0);
     HelpIndexRecord record{};
     std::vector<uint8_t> text;
-    if (ReadTopic(index, texts, topic, record, text)) RunViewer(record, std::move(text));
-    else IoErrorBox();
+    if (platform::Status read = ReadTopic(index, texts, topic, record, text); read.isOk())
+        RunViewer(record, std::move(text));
+    else IoErrorBox(read);
     SetCursorShape(cursor);
-    index.close();
-    texts.close();
-    platform::ioResult();
 }
 
 void ShowAbout() {

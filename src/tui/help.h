@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // Shows help topic n of ZETT.HIN / ZETT.HLP until the user leaves it with
-// Esc. Missing files: nothing is shown and LastIoResult keeps the error; a
-// topic that cannot be read: the DOS error box.
+// Esc. Missing files: nothing is shown; a topic that cannot be read: the
+// DOS error box.
 void ShowHelp(int32_t topic);
 // Product name, version and three catalogue lines until a key is pressed.
 void ShowAbout();

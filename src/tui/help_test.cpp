@@ -8,7 +8,6 @@
 #include <string>
 
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "helpbuilder.h"
 #include "platform/headless.h"
 #include "tuitest.h"
@@ -106,7 +105,6 @@ TEST_F(HelpTest, FortyLinesPagedAndScrolled) {
     EXPECT_EQ(ScreenBytes(), before);
     EXPECT_EQ(CursorShape(), 2);
     EXPECT_EQ(WindowDepth(), 0);
-    EXPECT_EQ(LastIoResult, 0);
 }
 
 TEST_F(HelpTest, ShortTopicShowsItsEndAtOnce) {
@@ -223,7 +221,6 @@ TEST_F(HelpTest, MissingFilesShowNothing) {
     auto before = ScreenBytes();
     int files = OpenFileCount();
     ShowHelp(0);  // no script: it must not wait for a key
-    EXPECT_EQ(LastIoResult, 2);
     EXPECT_EQ(ScreenBytes(), before);
     EXPECT_EQ(OpenFileCount(), files);
 }
@@ -264,7 +261,6 @@ TEST_F(HelpTest, UnreadableTopicsShowTheDosErrorBox) {
                   "cken>")
             << c.what;
         EXPECT_NE(helpFrame, "\xDA") << c.what;
-        EXPECT_EQ(LastIoResult, 0) << c.what;
         EXPECT_EQ(ScreenBytes(), before) << c.what;
         EXPECT_EQ(OpenFileCount(), files) << c.what;
         EXPECT_EQ(WindowDepth(), 0) << c.what;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/keywords.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "platform/files.h"
 #include "tui/boxes.h"
@@ -97,27 +96,14 @@ PickList::~PickList() {
 
 void PickList::FetchItem(PString<80>&, uint8_t&, uint16_t) {}
 
-bool PickList::LoadMenu(int menuNumber) {
+MenuProblem PickList::LoadMenu(int menuNumber) {
     platform::DosFile file(ProgramFile("ZETT.PUL"));
-    file.resetReadOnly(kMenuRecordSize);
-    LastIoResult = platform::ioResult();
-    if (LastIoResult != 0) {
-        IoErrorBox();
-        return false;
-    }
+    if (platform::Status opened = file.resetReadOnly(kMenuRecordSize); !opened.isOk()) return {opened, false};
     MenuHeaderRecord header{};
-    if (menuNumber >= 0 && menuNumber <= kMaxMenuNumber) {
-        file.seek(menuNumber);
-        file.read(&header);
-    }
-    LastIoResult = platform::ioResult();
-    // A missing header record reads as type 0, like a wrong one.
-    if (!UsableHeader(header)) {
-        file.close();
-        platform::ioResult();
-        ErrorBox(kDamagedMenuFile);
-        return false;
-    }
+    // A missing header record reads as type 0, like a wrong one: the file
+    // is damaged, whatever the read said.
+    if (menuNumber >= 0 && menuNumber <= kMaxMenuNumber && file.seek(menuNumber).isOk()) (void)file.read(&header);
+    if (!UsableHeader(header)) return {.status = {}, .damaged = true};  // the file is closed by its destructor
     x1 = header.x1;
     x2 = header.x2;
     y1 = header.y1;
@@ -128,17 +114,17 @@ bool PickList::LoadMenu(int menuNumber) {
     title = header.title.str();
 
     std::size_t padTo = static_cast<std::size_t>(std::min(innerWidth(), 40));
-    bool damaged = false;
-    file.seek(header.firstItem.get());
-    for (int i = 0; i < header.count; ++i) {
+    MenuProblem problem;
+    platform::Status status = file.seek(header.firstItem.get());
+    for (int i = 0; status.isOk() && i < header.count; ++i) {
         MenuItemRecord record{};
-        file.read(&record);
-        if (platform::ioResult() != 0) {
-            LastIoResult = 100;
+        // Every failed read of an item is a read error (100).
+        if (!file.read(&record).isOk()) {
+            status = platform::Status::error(100, file.name());
             break;
         }
         if (record.text.damaged() || record.command.damaged()) {
-            damaged = true;
+            problem.damaged = true;
             break;
         }
         std::string text = record.text.str();
@@ -148,18 +134,13 @@ bool PickList::LoadMenu(int menuNumber) {
         if (!head) head = item;
         tail = current = item;
     }
-    file.close();
-    uint16_t closeResult = platform::ioResult();
-    if (LastIoResult == 0) LastIoResult = closeResult;
-    if (damaged) {
-        ErrorBox(kDamagedMenuFile);
-        return false;
-    }
-    if (LastIoResult != 0) {
-        IoErrorBox();
-        return false;
-    }
-    return true;
+    problem.status = status.update(file.close());
+    return problem;
+}
+
+void ShowMenuProblem(const MenuProblem& problem) {
+    if (problem.damaged) ErrorBox(kDamagedMenuFile);
+    else if (!problem.status.isOk()) IoErrorBox(problem.status);
 }
 
 void PickList::SetCurrent(uint16_t index) {
@@ -221,10 +202,12 @@ void InitList(PickList& list, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, ui
     OpenListWindow(list);
 }
 
-void InitFromFile(PickList& list, int menuNumber) {
-    list.valid = list.LoadMenu(menuNumber) ? 1 : 0;
+MenuProblem InitFromFile(PickList& list, int menuNumber) {
+    MenuProblem problem = list.LoadMenu(menuNumber);
+    list.valid = problem.any() ? 0 : 1;
     if (list.valid && list.ownsWindow) OpenListWindow(list);
     list.DrawAll();
+    return problem;
 }
 
 // ---- Running a list ----
@@ -488,9 +471,9 @@ PickResult RunPickList(PickList& list, const ExitKeys& exits) {
     return ListRun(list, exits).run();
 }
 
-std::optional<PickResult> RunMenu(int menuNumber) {
+std::optional<PickResult> RunMenu(int menuNumber, MenuProblem& problem) {
     PickList list;
-    InitFromFile(list, menuNumber);
+    problem = InitFromFile(list, menuNumber);
     if (!list.valid) return std::nullopt;
     return RunPickList(list);
 }

@@ -9,11 +9,25 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/status.h"
 #include "tui/exitkeys.h"
 #include "tui/menufile.h"
 #include "util/pstring.h"
 
 constexpr uint8_t kCancelled = 255;
+
+// What kept a menu from loading out of ZETT.PUL: a file error (its status)
+// or a damaged menu file. Nothing is shown: the caller shows it with
+// ShowMenuProblem.
+struct MenuProblem {
+    platform::Status status;
+    bool damaged = false;
+    bool any() const { return damaged || !status.isOk(); }
+};
+// The box of a menu that could not be loaded: for a damaged file the error
+// box "Fehler in Pulldowndatei! Bitte bei Hotline melden.", else the DOS
+// error box of the status; nothing when there was no problem.
+void ShowMenuProblem(const MenuProblem& problem);
 
 // ---- Items and lists ----
 
@@ -43,8 +57,9 @@ public:
     // Fills in text and hot key of item number index before it is drawn or
     // tested; the base list's items already hold theirs.
     virtual void FetchItem(PString<80>& text, uint8_t& hotKeyPos, uint16_t index);
-    // Reads menu number n from ZETT.PUL; false (after an error box) on failure.
-    virtual bool LoadMenu(int menuNumber);
+    // Reads menu number n from ZETT.PUL; what kept it from loading, if
+    // anything. Items read before a failure stay in the list.
+    virtual MenuProblem LoadMenu(int menuNumber);
     // Draws the current item on screen row y.
     virtual void DrawItem(uint8_t y);
     // Disposes the items (unless virtual) and closes the list's window.
@@ -85,8 +100,9 @@ public:
 void InitList(PickList& list, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameStyle,
               std::string_view title);
 // Loads menu n into a freshly constructed list; on success opens its window
-// (when it owns one) and draws all rows.
-void InitFromFile(PickList& list, int menuNumber);
+// (when it owns one) and draws all rows, else leaves it not valid and
+// returns the problem (nothing is drawn then).
+MenuProblem InitFromFile(PickList& list, int menuNumber);
 // How a run of a list ended.
 struct PickResult {
     // The list's selectedRow at the end: the chosen item is row + top;
@@ -104,5 +120,6 @@ struct PickResult {
 // valid does not run: the result is its selectedRow and no exit key.
 PickResult RunPickList(PickList& list, const ExitKeys& exits = {});
 // Loads, runs on its first item and destroys menu n. Nothing when the menu
-// could not be loaded (after its error box): no list ran.
-std::optional<PickResult> RunMenu(int menuNumber);
+// could not be loaded: no list ran, and problem says why (for
+// ShowMenuProblem).
+std::optional<PickResult> RunMenu(int menuNumber, MenuProblem& problem);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/keywords.h"
-#include "runtime/lastioresult.h"
 #include "menubuilder.h"
 #include "platform/headless.h"
 #include "tuitest.h"
@@ -81,7 +80,8 @@ protected:
     }
     // Runs menu n, which must load.
     PickResult Menu(int n) {
-        std::optional<PickResult> r = RunMenu(n);
+        MenuProblem problem;
+        std::optional<PickResult> r = RunMenu(n, problem);
         EXPECT_TRUE(r.has_value()) << "menu " << n;
         return r.value_or(PickResult{0});
     }
@@ -350,7 +350,9 @@ TEST_F(PickListTest, DamagedMenuFilesGiveAnErrorBoxAndNoList) {
             row25 = screenText(1, 25, 80);
         });
         machine->key(Char('x'));
-        EXPECT_FALSE(RunMenu(c.menu).has_value()) << c.what;
+        MenuProblem problem;
+        EXPECT_FALSE(RunMenu(c.menu, problem).has_value()) << c.what;
+        ShowMenuProblem(problem);
         if (c.box == kDamagedBox) {
             EXPECT_NE(row10.find("Fehlermeldung"), std::string::npos) << c.what;
         } else {
@@ -366,7 +368,8 @@ TEST_F(PickListTest, DamagedMenuFilesGiveAnErrorBoxAndNoList) {
     std::string row12;
     machine->action([&] { row12 = screenText(1, 12, 80); });
     machine->key(Char('x'));
-    RunMenu(0);
+    MenuProblem problem;
+    if (!RunMenu(0, problem)) ShowMenuProblem(problem);
     EXPECT_NE(row12.find("Fehler in Pulldowndatei! Bitte bei Hotline melden."), std::string::npos);
     EXPECT_EQ(row12.find("<Taste>"), std::string::npos);
 }

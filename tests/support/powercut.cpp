@@ -12,7 +12,6 @@
 #include "cardfile/cardcheck.h"
 #include "cardfile/cardfile.h"
 #include "cardfile/cardreader.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "testenv.h"
 
@@ -279,15 +278,17 @@ PowerCutStates::Files FilesOf(const std::string& folder) {
 // be read.
 std::vector<std::string> CardsOf(std::string& why) {
     std::vector<std::string> cards;
-    CardFile* cf = OpenCardFile("ZETT");
-    if (LastIoResult != 0) why = "the card file does not open: " + std::to_string(LastIoResult);
+    CardFile* cf = nullptr;
+    if (platform::Status opened = OpenCardFile("ZETT", cf); !opened.isOk())
+        why = "the card file does not open: " + std::to_string(opened.code());
     const int32_t n = EntryCount(*cf);
-    SeekEntry(*cf, 0);
+    (void)SeekEntry(*cf, 0);
     for (int32_t i = 0; i < n && why.empty(); ++i) {
-        if (ReadEntry(*cf)) cards.emplace_back(reinterpret_cast<const char*>(&cf->record), sizeof cf->record);
-        else why = "card " + std::to_string(i + 1) + " cannot be read: " + std::to_string(LastIoResult);
+        if (platform::Status read = ReadEntry(*cf); read.isOk())
+            cards.emplace_back(reinterpret_cast<const char*>(&cf->record), sizeof cf->record);
+        else why = "card " + std::to_string(i + 1) + " cannot be read: " + std::to_string(read.code());
     }
-    CloseCardFile(cf, true);
+    (void)CloseCardFile(cf, true);
     return cards;
 }
 

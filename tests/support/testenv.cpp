@@ -16,7 +16,6 @@
 #include "runtime/catalogue.h"
 #include "config/configfile.h"
 #include "exec/runcommand.h"
-#include "runtime/lastioresult.h"
 #include "runtime/programdir.h"
 #include "util/dates.h"
 #include "platform/atomicfile.h"
@@ -107,7 +106,6 @@ void ResetProgramState() {
     // the printer's channel is closed.
     platform::resetPrinterPorts();
     ResetPrinter();
-    platform::resetIoResult();
     platform::resetExitChain();
     ResetDates();
     ResetCardFile();
@@ -123,7 +121,6 @@ void ResetProgramState() {
     ResetExec();
     ResetProgramDir();
     platform::resetEnvironment();
-    LastIoResult = 0;
     platform::setDurableStepHook(nullptr);
     platform::setFileChangeObserver(nullptr);
 }

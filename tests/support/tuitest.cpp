@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "runtime/catalogue.h"
-#include "runtime/lastioresult.h"
 #include "platform/headless.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"

@@ -1,3 +1,0 @@
-#include "runtime/lastioresult.h"
-
-uint16_t LastIoResult = 0;
