@@ -128,9 +128,7 @@ private:
     int32_t selectedPosition() const { return list_->selectedRow - 1 + list_->top; }
     // On an empty card file or a card that cannot be read there is nothing
     // to open; no box is shown.
-    bool readSelected() {
-        return SeekEntry(*Cards, selectedPosition()).isOk() && ReadEntry(*Cards).isOk();
-    }
+    bool readSelected() { return SeekEntry(*Cards, selectedPosition()).isOk() && ReadEntry(*Cards).isOk(); }
     void carryOut(Command command);
     void remove();
     void search();

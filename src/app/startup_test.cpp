@@ -109,7 +109,8 @@ TEST_F(StartupTest, AnUnusableConfigurationStopsTheStartWithOneLineAndCodeTwo) {
     const std::string bytes(reinterpret_cast<const char*>(&r), sizeof r);
     dir->write("ZETT.CFG", bytes + "z");
     EXPECT_EXIT(startWithConsoleOnStderr(), ::testing::ExitedWithCode(2),
-                "^Fehlerhafte Konfigurationsdatei! Falsche Gr\xC3\xB6\xC3\x9F" "e!\r?\n$");
+                "^Fehlerhafte Konfigurationsdatei! Falsche Gr\xC3\xB6\xC3\x9F"
+                "e!\r?\n$");
     std::string wrongVersion = bytes;
     wrongVersion[116] = 4;
     dir->write("ZETT.CFG", wrongVersion);
@@ -128,7 +129,7 @@ TEST_F(StartupTest, ASaveErrorAtTheEndShowsABoxAndTheRunStillEnds) {
     EXPECT_NE(boxRow.find("Fehler beim Schreiben der Zettelfix Konfigurationsdatei!"), std::string::npos) << boxRow;
     EXPECT_EQ(boxRow.find("<Taste>"), std::string::npos);
     EXPECT_TRUE(machine->scriptEmpty());
-    EXPECT_FALSE(dir->exists("ZETT.CFG"));  // the save does not create a missing file
+    EXPECT_FALSE(dir->exists("ZETT.CFG"));          // the save does not create a missing file
     EXPECT_EQ(screenRow(1), std::string(80, ' '));  // and shut-down went on
 }
 

@@ -63,7 +63,8 @@ std::string LoadFolderConfiguration(const std::string& folder) {
     if (status.isOk()) status = f.read(&ConfigRecord);
     if (f.isOpen()) status.update(f.close());
     // A record that cannot be read whole is checked by its size alone.
-    const ConfigFault fault = CheckConfiguration(status.isOk() ? &ConfigRecord : nullptr, platform::fileSizeBytes(path));
+    const ConfigFault fault =
+        CheckConfiguration(status.isOk() ? &ConfigRecord : nullptr, platform::fileSizeBytes(path));
     if (fault != ConfigFault::None) return ConfigProblemEnglish({fault, {}});
     if (!status.isOk()) return ConfigProblemEnglish({ConfigFault::Unreadable, status});
     return {};

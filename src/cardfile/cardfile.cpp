@@ -38,7 +38,8 @@ Status ReadAllEntries(CardFile& cf, std::vector<IndexEntry>& entries) {
 // Opens the index again at the position after a replacement; on an error
 // the index is left closed.
 Status ReopenIndex(CardFile& cf, int64_t position) {
-    if (int e = platform::durableStep("reopen")) return Status::error(platform::dosErrorFromErrno(e, false), cf.indexName);
+    if (int e = platform::durableStep("reopen"))
+        return Status::error(platform::dosErrorFromErrno(e, false), cf.indexName);
     Status status = cf.index.reset(kEntrySize);
     if (status.isOk()) status = cf.index.seek(position);
     if (!status.isOk() && cf.index.isOpen()) (void)cf.index.close();  // the first error is the one reported
@@ -229,7 +230,8 @@ Status ReadEntryHead(CardFile& cf, LetterRecord& head) {
     Status status = cf.data.seek(n);
     if (status.isOk()) status = cf.data.readFront(&head, offsetof(LetterRecord, lines));
     if (!status.isOk()) return status;
-    for (auto* field : {&head.recipient, &head.attention, &head.fax, &head.phone, &head.pages}) CutDamagedLength(*field);
+    for (auto* field : {&head.recipient, &head.attention, &head.fax, &head.phone, &head.pages})
+        CutDamagedLength(*field);
     return status;
 }
 

@@ -368,8 +368,8 @@ TEST_F(CardFileTest, DamagedFilesAreReadWithoutHarm) {
     EXPECT_EQ(Cards->record.lines[70].len, 80);
     EXPECT_EQ(Cards->record.kind, 9);
     EXPECT_EQ(ReadEntry(*Cards).code(), 100);  // record 7: past the end of the data
-    EXPECT_EQ(Cards->record.kind, 9);  // buffer unchanged
-    EXPECT_EQ(ReadEntry(*Cards).code(), 100);   // record 2: the data file ends inside it
+    EXPECT_EQ(Cards->record.kind, 9);          // buffer unchanged
+    EXPECT_EQ(ReadEntry(*Cards).code(), 100);  // record 2: the data file ends inside it
     EXPECT_EQ(ReadEntry(*Cards).code(), 100);  // a negative record number
     EXPECT_EQ(ReadEntry(*Cards).code(), 100);  // the three bytes after the last entry
     // A store in place behind a failed read touches nothing.

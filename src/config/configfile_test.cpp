@@ -110,7 +110,9 @@ TEST_F(ConfigTest, WrongSizeOrVersionStopsWithCodeTwo) {
     dir->write("ZETT.CFG", longer);
     ConfigProblem problem = LoadConfiguration();
     EXPECT_EQ(problem.fault, ConfigFault::WrongSize);
-    EXPECT_EQ(ConfigProblemLine(problem), "Fehlerhafte Konfigurationsdatei! Falsche Gr\x94\xE1" "e!");
+    EXPECT_EQ(ConfigProblemLine(problem),
+              "Fehlerhafte Konfigurationsdatei! Falsche Gr\x94\xE1"
+              "e!");
     EXPECT_EQ(ConfigProblemEnglish(problem), "ZETT.CFG has the wrong size (zett would stop on it)");
     EXPECT_EQ(dir->read("ZETT.CFG"), longer);
 

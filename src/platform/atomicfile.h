@@ -22,8 +22,7 @@ namespace platform {
 // write (read-only file) gives 5 without touching anything; a new file gets
 // the old one's permissions. A link at name is followed: the file it names
 // is replaced.
-Status replaceFile(std::string_view name, std::string_view tempName, std::string_view bytes,
-                   bool* replaced = nullptr);
+Status replaceFile(std::string_view name, std::string_view tempName, std::string_view bytes, bool* replaced = nullptr);
 
 // Test hook, run before every system call of a durable write ("create",
 // "write", "sync", "rename", "sync folder", and the steps callers announce

@@ -222,7 +222,7 @@ DosFile::~DosFile() {
 
 Status DosFile::ready() const { return fd_ >= 0 ? Status::ok() : error(103); }
 
-Status DosFile::opened(int fd, uint32_t recordSize, bool writable) {
+void DosFile::opened(int fd, uint32_t recordSize, bool writable) {
     fd_ = fd;
     recordSize_ = recordSize ? recordSize : 1;
     writable_ = writable && fd >= 0;
@@ -230,7 +230,6 @@ Status DosFile::opened(int fd, uint32_t recordSize, bool writable) {
     lastReadEnd_ = -1;
     knownSize_ = 0;
     forgetReadAhead();
-    return Status::ok();
 }
 
 Status DosFile::reset(uint32_t recordSize) {
@@ -243,14 +242,14 @@ Status DosFile::reset(uint32_t recordSize) {
         fd = openNative(name_, O_RDONLY, code);
         writable = false;
     }
-    (void)opened(fd, recordSize, writable);
+    opened(fd, recordSize, writable);
     return status.update(code ? error(code) : Status::ok());
 }
 
 Status DosFile::resetReadOnly(uint32_t recordSize) {
     Status status = fd_ >= 0 ? close() : Status::ok();
     uint16_t code = 0;
-    (void)opened(openNative(name_, O_RDONLY, code), recordSize, false);
+    opened(openNative(name_, O_RDONLY, code), recordSize, false);
     return status.update(code ? error(code) : Status::ok());
 }
 
@@ -258,7 +257,7 @@ Status DosFile::rewrite(uint32_t recordSize) {
     Status status = fd_ >= 0 ? close() : Status::ok();
     const bool existed = recordingFileChanges() && exists(nativePath(name_));
     uint16_t code = 0;
-    (void)opened(openNative(name_, O_RDWR | O_CREAT | O_TRUNC, code), recordSize, true);
+    opened(openNative(name_, O_RDWR | O_CREAT | O_TRUNC, code), recordSize, true);
     if (fd_ >= 0) recordFileChange(existed ? FileChange::Kind::Resize : FileChange::Kind::Create, nativePath(name_));
     return status.update(code ? error(code) : Status::ok());
 }

@@ -8,7 +8,8 @@
 // found, 3 path not found, 4 too many open files, 5 access denied, 39 disk
 // full (no space left, a quota or the file size limit reached), 100 read
 // error (read past the end), 101 write error, 103 file not open, 104 not
-// open for input, 105 not open for output.
+// open for input, 105 not open for output. Opening a file that is open
+// closes it first; should that close fail, its error is the status.
 //
 // Paths accept "/" and "\" as separators and an optional drive letter; a
 // name that does not exist as written is matched case-insensitively.
@@ -85,7 +86,7 @@ public:
 private:
     Status ready() const;  // 103 unless open
     Status error(uint16_t code) const { return Status::error(code, name_); }
-    Status opened(int fd, uint32_t recordSize, bool writable);
+    void opened(int fd, uint32_t recordSize, bool writable);
     // Reads up to n bytes at the position into buffer; -1 on an error.
     int64_t readAt(void* buffer, std::size_t n);
     void forgetReadAhead() { aheadSize_ = 0; }
@@ -138,6 +139,7 @@ public:
     // also true when the status is a failure.
     Status eof(bool& atEnd);
     Status write(std::string_view text);
+    // The text and CR LF; a text that cannot be written gets no line end.
     Status writeLine(std::string_view text);
 
 private:
