@@ -3,14 +3,15 @@
 // position.
 //
 // Every operation returns its status (platform/status.h: the DOS code and
-// the file); none shows a message. Nothing on disk that an index entry names is ever written
-// over: a store appends its record to the data file and forces it to the
-// disk, then a store or a removal writes the whole new index beside the old
-// one and renames it over ZETT.KI3, so that after a crash at any moment
-// every card is either the old or the new one. The data file therefore
-// holds records that no entry names (removed cards, earlier versions of
-// changed ones). When the index cannot be opened again after a replacement,
-// the next operation tries again and reports its error if it fails.
+// the file); none shows a message. Nothing on disk that an index entry
+// names is ever written over: a store appends its record to the data file
+// and forces it to the disk, then a store or a removal writes the whole new
+// index beside the old one and renames it over ZETT.KI3, so that after a
+// crash at any moment every card is either the old or the new one. The data
+// file therefore holds records that no entry names (removed cards, earlier
+// versions of changed ones). When the index cannot be opened again after a
+// replacement, the next operation tries again and reports its error if it
+// fails.
 #pragma once
 #include <cstdint>
 #include <string>

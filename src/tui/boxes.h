@@ -2,8 +2,8 @@
 // forms: the error box (one line, any key or click closes it), the
 // question box (one line, waits for one of a set of keys; Ja and Nein
 // buttons for the mouse) and the DOS error box (turns a file operation's
-// status into a German sentence). Each restores the screen and leaves the type-ahead
-// buffer empty.
+// status into a German sentence). Each restores the screen and leaves the
+// type-ahead buffer empty.
 #pragma once
 #include <cstdint>
 #include <string>
