@@ -86,8 +86,6 @@ Command WaitOnEmptyList() {
     }
 }
 
-// True when the card in the record buffer holds the search text in one of
-// the searched fields.
 // True when the upper-cased field holds text (itself upper case); compared
 // in place, since a search looks at every field of every card.
 bool FieldHolds(const PString<50>& field, const std::string& text) {
