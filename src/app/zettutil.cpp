@@ -79,7 +79,8 @@ const char* const kHelp =
     "zettutil print 3 | zettutil render | lp\n"
     "\n"
     "Exit codes: 0 done, 1 check found problems or import found faulty cards,\n"
-    "2 usage error, unreadable folder, or the card file in use.\n";
+    "2 usage error, unreadable folder, the card file in use, or an input too large\n"
+    "for its purpose.\n";
 
 struct Command {
     std::string name, folder;
