@@ -112,8 +112,7 @@ TEST_F(ZettutilImportTest, FaultyInputNamesCardAndFieldAndWritesNothing) {
         // Control codes would go to the printer as commands; the form types none.
         {"ESC in a line", "[{" + ok + ", \"lines\": [\"\\u001b(s3B\"]}]",
          "card 1: line 1 holds the control character 1Bh, which the form cannot write"},
-        {"form feed", "[{" + ok + ", \"recipient\": \"a\\fb\"}]",
-         "card 1: recipient holds the control character 0Ch"},
+        {"form feed", "[{" + ok + ", \"recipient\": \"a\\fb\"}]", "card 1: recipient holds the control character 0Ch"},
         {"tab", "[{" + ok + ", \"city\": \"\\tK\xC3\xB6ln\"}]", "card 1: city holds the control character 09h"},
         {"NUL", "[{" + ok + ", \"pages\": \"\\u0000\"}]", "card 1: pages holds the control character 00h"},
         {"a glyph of a control code", "[{" + ok + ", \"street\": \"\xE2\x98\xBA\"}]",
@@ -307,9 +306,11 @@ TEST_F(ZettutilImportTest, SeventyLinesOfCharacters32To255AreTaken) {
 }
 
 TEST_F(ZettutilImportTest, TransliterateWritesWhatTheCodePageLacksAsAGermanOfficeWould) {
-    const std::string card = "{\"date\": \" 5.03.1994\", \"kind\": 1, \"recipient\": \"\xE2\x80\x9E"
-                             "Gr\xC3\xBC\xC3\x9F" "e\xE2\x80\x9C \xE2\x80\x93 Dvo\xC5\x99\xC3\xA1k\", "
-                             "\"lines\": [\"Preis 100 \xE2\x82\xAC\xE2\x80\xA6\"]}";
+    const std::string card =
+        "{\"date\": \" 5.03.1994\", \"kind\": 1, \"recipient\": \"\xE2\x80\x9E"
+        "Gr\xC3\xBC\xC3\x9F"
+        "e\xE2\x80\x9C \xE2\x80\x93 Dvo\xC5\x99\xC3\xA1k\", "
+        "\"lines\": [\"Preis 100 \xE2\x82\xAC\xE2\x80\xA6\"]}";
     Outcome refused = Import(dir.path(), "[" + card + "]");
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("card 1: recipient holds a character outside code page 437 (U+201E; --transliterate "

@@ -40,8 +40,8 @@ private:
 
 std::string CardJson(int i) {
     return "{\"date\": \"" + FormatDate("DD.mm.YYYY", DayNumberOf(1, 1, 1994) + i) +
-           "\", \"kind\": 1, \"recipient\": \"Nr. " + std::to_string(i) + "\", \"lines\": [\"" +
-           std::string(80, 'x') + "\"]}";
+           "\", \"kind\": 1, \"recipient\": \"Nr. " + std::to_string(i) + "\", \"lines\": [\"" + std::string(80, 'x') +
+           "\"]}";
 }
 
 TEST(CardImportReader, HandsEachCardOnBeforeReadingFurther) {

@@ -13,12 +13,35 @@ TEST(Cp437Spelling, AGermanOfficeWritesTheSignsItLacks) {
         char32_t u;
         const char* typed;
     } cases[] = {
-        {U'€', "EUR"},       {U'„', "\""},    {U'“', "\""},  {U'”', "\""}, {U'‚', "'"},   {U'‘', "'"},
-        {U'’', "'"},         {U'–', "-"},     {U'—', "-"},   {U'…', "..."}, {U'‰', "o/oo"}, {U'ẞ', "SS"},
-        {U'´', "'"},         {U'Œ', "OE"},    {U'ő', "\x94"}, {U'Ű', "\x9A"}, {U'ř', "r"},  {U'Ł', "L"},
-        {U'È', "E"},         {U'ã', "a"},     {0x202F, " "},  {U'−', "-"},
+        {U'€', "EUR"},
+        {U'„', "\""},
+        {U'“', "\""},
+        {U'”', "\""},
+        {U'‚', "'"},
+        {U'‘', "'"},
+        {U'’', "'"},
+        {U'–', "-"},
+        {U'—', "-"},
+        {U'…', "..."},
+        {U'‰', "o/oo"},
+        {U'ẞ', "SS"},
+        {U'´', "'"},
+        {U'Œ', "OE"},
+        {U'ő', "\x94"},
+        {U'Ű', "\x9A"},
+        {U'ř', "r"},
+        {U'Ł', "L"},
+        {U'È', "E"},
+        {U'ã', "a"},
+        {0x202F, " "},
+        {U'−', "-"},
         // What the code page has stays itself.
-        {U'ä', "\x84"},      {U'ß', "\xE1"},  {U'é', "\x82"}, {U'½', "\xAB"}, {0x00A0, "\xFF"}, {U'⌂', "\x7F"},
+        {U'ä', "\x84"},
+        {U'ß', "\xE1"},
+        {U'é', "\x82"},
+        {U'½', "\xAB"},
+        {0x00A0, "\xFF"},
+        {U'⌂', "\x7F"},
         {U'β', "\xE1"},
     };
     for (const Case& c : cases) {
@@ -29,8 +52,8 @@ TEST(Cp437Spelling, AGermanOfficeWritesTheSignsItLacks) {
 }
 
 TEST(Cp437Spelling, ControlGlyphsOtherScriptsAndEmojiHaveNone) {
-    for (char32_t u : {U'☺', U'♪', U'§', U'¶', U'•', U'中', U'Ж', char32_t(0x1F600), char32_t(0x0308),
-                       char32_t(0x00AD), char32_t(0x0007), char32_t(0x001B)}) {
+    for (char32_t u : {U'☺', U'♪', U'§', U'¶', U'•', U'中', U'Ж', char32_t(0x1F600), char32_t(0x0308), char32_t(0x00AD),
+                       char32_t(0x0007), char32_t(0x001B)}) {
         std::string bytes = "x";
         EXPECT_FALSE(platform::typedInCp437(u, bytes)) << static_cast<uint32_t>(u);
         EXPECT_EQ(bytes, "");

@@ -166,10 +166,20 @@ const KeyCase kKeyCases[] = {
      "\xe2\x82\xac"
      "a",
      keys({{0x1245, S}, {0x1655, S}, {0x1352, S}, {0x1E61, 0}})},
-    {"Preis 100 euro sign",
-     "Preis 100 \xe2\x82\xac",
-     keys({{0x1950, S}, {0x1372, 0}, {0x1265, 0}, {0x1769, 0}, {0x1F73, 0}, {0x3920, 0}, {0x0231, 0}, {0x0B30, 0},
-           {0x0B30, 0}, {0x3920, 0}, {0x1245, S}, {0x1655, S}, {0x1352, S}})},
+    {"Preis 100 euro sign", "Preis 100 \xe2\x82\xac",
+     keys({{0x1950, S},
+           {0x1372, 0},
+           {0x1265, 0},
+           {0x1769, 0},
+           {0x1F73, 0},
+           {0x3920, 0},
+           {0x0231, 0},
+           {0x0B30, 0},
+           {0x0B30, 0},
+           {0x3920, 0},
+           {0x1245, S},
+           {0x1655, S},
+           {0x1352, S}})},
     {"German quotes as \"", "\xe2\x80\x9ex\xe2\x80\x9c", keys({{0x2822, S}, {0x2D78, 0}, {0x2822, S}})},
     {"single quotes as '", "\xe2\x80\x9a\xe2\x80\x98\xe2\x80\x99", keys({{0x2827, 0}, {0x2827, 0}, {0x2827, 0}})},
     {"dashes as -", "\xe2\x80\x93\xe2\x80\x94", keys({{0x0C2D, 0}, {0x0C2D, 0}})},
@@ -245,7 +255,10 @@ TEST(TermKeyDecoder, WhatCannotBeTypedIsCountedForTheBeep) {
         {"control glyphs", "\xe2\x98\xba\xc2\xa7", 2},
         {"combining diaeresis", "u\xcc\x88", 1},
         {"stray continuation byte", "\x80", 1},
-        {"broken sequence", "\xc3" "a", 1},
+        {"broken sequence",
+         "\xc3"
+         "a",
+         1},
         {"a Latin-1 byte left at the delay", "\xe4", 1},
     };
     for (const Case& c : cases) {
@@ -261,8 +274,18 @@ TEST(TermKeyDecoder, WhatCannotBeTypedIsCountedForTheBeep) {
 TEST(TermKeyDecoder, APasteSplitInsideASpelledCharacterGivesAllItsKeys) {
     const std::string whole = "100 \xe2\x82\xac, \xe2\x80\x9eja\xe2\x80\x9c";
     const std::string expected = describe(decode(whole));
-    EXPECT_EQ(expected, keys({{0x0231, 0}, {0x0B30, 0}, {0x0B30, 0}, {0x3920, 0}, {0x1245, S}, {0x1655, S},
-                              {0x1352, S}, {0x332C, 0}, {0x3920, 0}, {0x2822, S}, {0x246A, 0}, {0x1E61, 0},
+    EXPECT_EQ(expected, keys({{0x0231, 0},
+                              {0x0B30, 0},
+                              {0x0B30, 0},
+                              {0x3920, 0},
+                              {0x1245, S},
+                              {0x1655, S},
+                              {0x1352, S},
+                              {0x332C, 0},
+                              {0x3920, 0},
+                              {0x2822, S},
+                              {0x246A, 0},
+                              {0x1E61, 0},
                               {0x2822, S}}));
     for (std::size_t cut = 1; cut < whole.size(); ++cut) {
         TermKeyDecoder d;

@@ -396,8 +396,7 @@ void PclReader::rasterRow(std::size_t length) {
     std::string_view data = in_.take(length);
     if (data.size() == StreamBytes::kMostTaken) {
         std::string kept(data);
-        if (in_.skip(length - kept.size()) < length - kept.size())
-            doc_.problem("the stream ends inside a raster row");
+        if (in_.skip(length - kept.size()) < length - kept.size()) doc_.problem("the stream ends inside a raster row");
         return rasterRowData(kept);
     }
     if (data.size() < length) doc_.problem("the stream ends inside a raster row");

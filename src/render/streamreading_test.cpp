@@ -36,7 +36,9 @@ std::string EpsonStream() {
 // Raster rows in all three compressions, transparent data, an unknown
 // command with data, page ends.
 std::string PclStream() {
-    std::string s = "\x1B" "E\x1B(10UBrief\r\n\x1B*t300R\x1B*r1A";
+    std::string s =
+        "\x1B"
+        "E\x1B(10UBrief\r\n\x1B*t300R\x1B*r1A";
     for (int row = 0; row < 400; ++row) {
         const int mode = row % 3;
         s += "\x1B*b" + std::to_string(mode) + "M";
