@@ -37,9 +37,14 @@ const char* const kHelp =
     "  check [DIR]                      one line per problem found in the two files,\n"
     "                                   then a line \"N cards, M problems\"\n"
     "  export [DIR] --format json|csv   every card with all its fields and text lines\n"
-    "  import [DIR] --format json FILE  adds the cards of FILE (- for standard input),\n"
+    "  import [DIR] --format json [--transliterate] FILE\n"
+    "                                   adds the cards of FILE (- for standard input),\n"
     "                                   JSON as export writes it, all or none; refused\n"
-    "                                   while zett runs on the folder\n"
+    "                                   while zett runs on the folder; the texts may\n"
+    "                                   hold what the form can write (characters of\n"
+    "                                   code page 437, 70 text lines); --transliterate\n"
+    "                                   writes what the code page lacks as a German\n"
+    "                                   office would (\u20ac as EUR, \u201e\u201c as \", \u2013 as -)\n"
     "  compact [DIR]                    drops the records of ZETT.KE3 that no card\n"
     "                                   names (removed cards, earlier versions of\n"
     "                                   changed ones); the cards stay as they are,\n"
@@ -83,7 +88,8 @@ const char* const kHelp =
     "\n"
     "Exit codes: 0 done, 1 check found problems, import found faulty cards or\n"
     "compact a damaged card file, 2 usage error, unreadable folder, a card file\n"
-    "that cannot be written, or the card file in use.\n";
+    "that cannot be written, the card file in use, or an input too large for its\n"
+    "purpose.\n";
 
 struct Command {
     std::string name, folder;
