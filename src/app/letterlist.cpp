@@ -274,7 +274,9 @@ void RunLetterList() {
     if (LastIoResult != 0) IoErrorBox();
     PushHelpTopic(0);
     OpenBottomWindow(25, 25);
-    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
+    std::string keyLine = " ";
+    keyLine += Message(kKeyLineMessage);
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), keyLine);
 
     LetterListScreen().run();
 

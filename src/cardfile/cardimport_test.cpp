@@ -44,6 +44,17 @@ std::string CardJson(int i) {
            "\"]}";
 }
 
+// "[a, b, ...]" of the elements' JSON texts.
+std::string JsonArray(std::initializer_list<std::string> elements) {
+    std::string json = "[";
+    for (const std::string& e : elements) {
+        if (json.size() > 1) json += ", ";
+        json += e;
+    }
+    json += ']';
+    return json;
+}
+
 TEST(CardImportReader, HandsEachCardOnBeforeReadingFurther) {
     std::string json = "[";
     for (int i = 0; i < 2000; ++i) json += (i ? ",\n" : "\n") + CardJson(i);
@@ -71,7 +82,7 @@ TEST(CardImportReader, HandsEachCardOnBeforeReadingFurther) {
 }
 
 TEST(CardImportReader, NoCardAfterAFaultButEveryFaultNamedAndTheReadingStopsWhenAsked) {
-    std::istringstream in("[" + CardJson(1) + ", {\"kind\": 1}, " + CardJson(3) + ", 4]");
+    std::istringstream in(JsonArray({CardJson(1), "{\"kind\": 1}", CardJson(3), "4"}));
     int handed = 0;
     std::vector<std::string> problems;
     CardImportRead read = ReadCardImport(
@@ -83,7 +94,7 @@ TEST(CardImportReader, NoCardAfterAFaultButEveryFaultNamedAndTheReadingStopsWhen
     EXPECT_TRUE(read.faulty);
     EXPECT_FALSE(read.whole());
 
-    std::istringstream more("[" + CardJson(1) + ", " + CardJson(2) + ", " + CardJson(3) + "]");
+    std::istringstream more(JsonArray({CardJson(1), CardJson(2), CardJson(3)}));
     handed = 0;
     read = ReadCardImport(
         more, {}, [&](const LetterRecord&) { return ++handed < 2; }, [&](const std::string&) {});
