@@ -11,19 +11,15 @@
 #   share/doc/zett/           README.md, formats.md, copyright, changelog.gz
 
 install(TARGETS zett RUNTIME DESTINATION bin)
-if(TARGET zettutil)
-  install(TARGETS zettutil RUNTIME DESTINATION bin)
-endif()
+install(TARGETS zettutil RUNTIME DESTINATION bin)
 
 # The program's own files: those the build makes, then the examples.
 install(DIRECTORY ${ZETT_BUILD_DATA_DIR}/ DESTINATION share/zett
         FILES_MATCHING PATTERN "ZETT.*")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION share/zett
         FILES_MATCHING PATTERN "ZETT[1-6].TXT" PATTERN "*.PCX" PATTERN "*.pcx")
-if(EXISTS ${CMAKE_SOURCE_DIR}/data/BITFAX.BAT)
-  # A shell script: executable, so that it can also be run on its own.
-  install(PROGRAMS ${CMAKE_SOURCE_DIR}/data/BITFAX.BAT DESTINATION share/zett)
-endif()
+# A shell script: executable, so that it can also be run on its own.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/data/BITFAX.BAT DESTINATION share/zett)
 
 # Man pages and the changelog, compressed as Debian wants them.
 set(ZETT_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)

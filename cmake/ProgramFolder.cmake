@@ -18,17 +18,11 @@ add_custom_command(
 function(zett_program_folder_target)
   set(outputs ${ZETT_BUILD_DATA_DIR}/ZETT.MSG ${ZETT_GENERATED_DATA})
   add_custom_target(program_data ALL DEPENDS ${outputs})
-  set(binaries $<TARGET_FILE:zett>)
-  if(TARGET zettutil)
-    list(APPEND binaries $<TARGET_FILE:zettutil>)
-  endif()
+  set(binaries $<TARGET_FILE:zett> $<TARGET_FILE:zettutil>)
   add_custom_target(program ALL
     COMMAND ${CMAKE_COMMAND} -DDEST=${ZETT_PROGRAM_DIR} -DDATA=${ZETT_BUILD_DATA_DIR}
             -DSRC=${CMAKE_SOURCE_DIR}/data "-DBINARIES=${binaries}"
             -P ${CMAKE_SOURCE_DIR}/cmake/LayOut.cmake
-    DEPENDS program_data zett VERBATIM)
-  if(TARGET zettutil)
-    add_dependencies(program zettutil)
-  endif()
+    DEPENDS program_data zett zettutil VERBATIM)
 endfunction()
 cmake_language(DEFER CALL zett_program_folder_target)

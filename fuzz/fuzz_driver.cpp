@@ -8,7 +8,8 @@
 // The dictionary has libFuzzer's form: one "text" per line (optionally
 // name= before it) with \\, \" and \xNN escapes; its words are inserted
 // and written over the input.
-// An input that ends the process is written to ./crash-input.
+// An input that ends the process is written to ./crash-input, as is one
+// after which the working directory is another.
 // Exit code 0 when every input ran; 2 for a usage error or an empty corpus.
 #include <algorithm>
 #include <csignal>
@@ -139,9 +140,18 @@ void KeepRunningInput() {
     running = nullptr;
 }
 
+// A target must leave the working directory as it found it: libFuzzer
+// reads the corpus and writes its findings by paths relative to it.
 void Run(const Bytes& input) {
+    static const std::filesystem::path home = std::filesystem::current_path();
     running = &input;
     LLVMFuzzerTestOneInput(input.data(), input.size());
+    if (std::filesystem::current_path() != home) {
+        std::fprintf(stderr, "the target changed the working directory to %s\n",
+                     std::filesystem::current_path().c_str());
+        std::filesystem::current_path(home);
+        std::abort();
+    }
     running = nullptr;
 }
 

@@ -4,7 +4,8 @@
 // a fax file with the default settings, and for the printer with the
 // widest margin, block characters replaced and logo graphics on (the
 // printer bytes counted and dropped). The folder holds a small logo,
-// LOGO.PCX, for templates that name one.
+// LOGO.PCX, for templates that name one; the merge runs with the folder
+// as the working directory, which is given back after each input.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +50,22 @@ void Merge(const LetterRecord& card, bool toFax) {
     OutputOpen = false;
 }
 
+// A logo named without a folder is looked for in the current one: the
+// merge runs in the fuzz folder. The working directory is given back
+// afterwards, as libFuzzer reads its corpus and writes what it finds by
+// paths relative to it (changed for good, the seeds could no longer be
+// read and the fuzzer found "no interesting inputs").
+class InFuzzFolder {
+public:
+    InFuzzFolder() : before_(std::filesystem::current_path()) { std::filesystem::current_path(FuzzDir()); }
+    ~InFuzzFolder() { std::filesystem::current_path(before_); }
+    InFuzzFolder(const InFuzzFolder&) = delete;
+    InFuzzFolder& operator=(const InFuzzFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,10 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!cardBytes.empty()) std::memcpy(&card, cardBytes.data(), std::min(cardBytes.size(), sizeof card));
 
     StartFuzzTui();
-    // A logo named without a folder is looked for in the current one.
-    static const bool logoWritten =
-        (WriteFuzzFile("LOGO.PCX", SmallLogo()), std::filesystem::current_path(FuzzDir()), true);
+    static const bool logoWritten = (WriteFuzzFile("LOGO.PCX", SmallLogo()), true);
     (void)logoWritten;
+    InFuzzFolder folder;
     WriteFuzzFile("ZETT" + std::to_string(card.kind) + ".TXT", tpl);
 
     ConfigRecord = DefaultConfigRecord();

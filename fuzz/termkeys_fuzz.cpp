@@ -1,6 +1,6 @@
 // Fuzz target of the terminal input decoder: the input is what the
 // terminal sends. It is decoded at once and byte by byte (both give the
-// same events), and the events go through the machine into the keyboard
+// same events and refuse as many characters), and the events go through the machine into the keyboard
 // ring and the mouse driver, where the program's handler moves the pointer
 // and reads the keys. Mouse cells stay on the 80 x 25 screen.
 #include <cstdint>
@@ -32,10 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::TermKeyDecoder decoder;
     decoder.feed(bytes, whole);
     decoder.expire(whole);
+    const int refused = decoder.takeRefused();
     decoder.reset();
     for (char c : bytes) decoder.feed(std::string_view(&c, 1), single);
     decoder.expire(single);
-    if (whole.size() != single.size()) std::abort();
+    if (whole.size() != single.size() || decoder.takeRefused() != refused) std::abort();
     for (std::size_t i = 0; i < whole.size(); ++i)
         if (!Same(whole[i], single[i])) std::abort();
 

@@ -85,8 +85,6 @@ Command WaitOnEmptyList() {
     }
 }
 
-// True when the card in the record buffer holds the search text in one of
-// the searched fields.
 // True when the upper-cased field holds text (itself upper case); compared
 // in place, since a search looks at every field of every card.
 bool FieldHolds(const PString<50>& field, const std::string& text) {
@@ -274,7 +272,9 @@ void RunLetterList() {
     if (platform::Status opened = OpenCardFile("ZETT", Cards); !opened.isOk()) IoErrorBox(opened);
     PushHelpTopic(0);
     OpenBottomWindow(25, 25);
-    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
+    std::string keyLine = " ";
+    keyLine += Message(kKeyLineMessage);
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), keyLine);
 
     LetterListScreen().run();
 

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,11 +6,8 @@
 #include "app/startup.h"
 #include "platform/exitchain.h"
 #include "platform/programfile.h"
-#include "runtime/programdir.h"
-#if __has_include("platform/terminal.h")
 #include "platform/terminal.h"
-#define ZETT_HAVE_TERMINAL 1
-#endif
+#include "runtime/programdir.h"
 
 int main(int argc, char** argv) {
     const std::string executable = platform::executablePath();
@@ -27,11 +23,6 @@ int main(int argc, char** argv) {
     }
     if (int code = CheckCatalogueFile(folder.folder, ShareFolderOf(executable), std::cerr)) return code;
     if (int code = ClaimCardFile(folder.folder, std::cerr)) return code;
-#ifdef ZETT_HAVE_TERMINAL
     if (!platform::startTerminalBackend()) return 1;
     platform::haltProgram(RunProgram());
-#else
-    std::fputs("zett: terminal backend not built yet\n", stderr);
-    return 1;
-#endif
 }

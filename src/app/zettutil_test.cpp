@@ -312,6 +312,30 @@ TEST_F(ZettutilTest, HelpExplainsTheCommands) {
     }
 }
 
+// Every command the help names is one zettutil knows, and every line of the
+// command list fits 80 columns.
+TEST_F(ZettutilTest, EveryCommandOfTheHelpIsKnown) {
+    std::istringstream help(Zettutil({"--help"}).out);
+    int commands = 0;
+    bool inList = false;
+    for (std::string line; std::getline(help, line);) {
+        if (line == "Commands:") {
+            inList = true;
+            continue;
+        }
+        if (line.rfind("  --help", 0) == 0) break;
+        if (!inList) continue;
+        EXPECT_LE(line.size(), 80u + 6) << line;  // the UTF-8 of the import line's quotes
+        if (line.size() < 3 || line[2] == ' ') continue;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        Outcome r = Zettutil({name, "--no-such-option"});
+        EXPECT_EQ(r.err.find("unknown command"), std::string::npos) << name << ": " << r.err;
+        ++commands;
+    }
+    EXPECT_GT(commands, 0);
+    EXPECT_EQ(Zettutil({"frobnicate"}).err, "zettutil: unknown command 'frobnicate' (see zettutil --help)\n");
+}
+
 // Without DIR, the folder zett would use; none at all is one line, code 2.
 TEST_F(ZettutilTest, WithoutAFolderUsesTheProgramFolderRule) {
     ScopedEnv z("ZETT_DIR", folder().c_str());

@@ -1,8 +1,7 @@
 #include "app/zettutilimport.h"
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <functional>
 
 #include "cardfile/cardimport.h"
 #include "platform/drives.h"
@@ -16,6 +15,7 @@ namespace {
 struct ImportArgs {
     std::string folder, file;
     bool haveFolder = false;
+    CardImportRules rules;
 };
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -33,6 +33,8 @@ std::string Parse(const std::vector<std::string>& args, ImportArgs& a) {
             std::string value = w == "--format" ? (++i < args.size() ? args[i] : "") : w.substr(9);
             if (value != "json") return value.empty() ? "--format needs json" : "import reads --format json only";
             haveFormat = true;
+        } else if (w == "--transliterate") {
+            a.rules.transliterate = true;
         } else if (w.size() > 1 && w[0] == '-') {
             return "unknown option '" + w + "'";
         } else if (w.empty()) {
@@ -50,17 +52,6 @@ std::string Parse(const std::vector<std::string>& args, ImportArgs& a) {
         a.haveFolder = true;
     }
     return {};
-}
-
-bool ReadInput(const std::string& file, std::istream& in, std::string& text) {
-    if (file == "-") {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        return !in.bad();
-    }
-    std::ifstream f(file, std::ios::binary);
-    if (!f) return false;
-    text.assign(std::istreambuf_iterator<char>(f), {});
-    return !f.bad();
 }
 
 }  // namespace
@@ -83,26 +74,31 @@ int RunImportCommand(const std::vector<std::string>& args, std::istream& in, std
         err << "zettutil: " << (a.haveFolder ? a.folder : folder) << " is not a readable folder\n";
         return 2;
     }
-    std::string json;
-    if (!ReadInput(a.file, in, json)) {
+    std::ifstream file;
+    if (a.file != "-") file.open(a.file, std::ios::binary);
+    std::istream& json = a.file == "-" ? in : file;
+    if (!json) {
         err << "zettutil: " << (a.file == "-" ? "standard input" : a.file) << " cannot be read\n";
         return 2;
-    }
-    // Every card is checked before the card file is looked at.
-    ImportedCards parsed = ParseCardImport(json);
-    if (!parsed.problems.empty()) {
-        for (const std::string& p : parsed.problems) err << "zettutil: " << p << '\n';
-        err << "zettutil: nothing imported\n";
-        return 1;
     }
     platform::FolderLock lock;
     if (lock.acquire(folder) == platform::FolderLockState::Busy) {
         err << "zettutil: the card file in " << folder << " is in use by zett; nothing imported\n";
         return 2;
     }
-    bool added = false;
-    if (uint16_t r = ImportCards(folder, parsed.cards, &added)) {
-        if (added)
+    // Each card is checked as it comes and stored once it is found good;
+    // the first fault ends the storing (what was written is taken back),
+    // the rest is still checked so that every fault is named.
+    auto problem = [&err](const std::string& p) { err << "zettutil: " << p << '\n'; };
+    CardImportRead read;
+    auto feed = [&](const std::function<bool(const LetterRecord&)>& add) {
+        read = ReadCardImport(json, a.rules, add, problem);
+        return read.whole();
+    };
+    int64_t added = 0;
+    bool inPlace = false;
+    if (uint16_t r = ImportCards(folder, feed, added, &inPlace)) {
+        if (inPlace)
             err << "zettutil: the cards are added to " << folder << ", but the folder cannot be forced to the disk ("
                 << IoErrorTextEnglish(r) << "): a power cut may still take them back\n";
         else
@@ -110,7 +106,10 @@ int RunImportCommand(const std::vector<std::string>& args, std::istream& in, std
                 << "); nothing imported\n";
         return 2;
     }
-    std::size_t n = parsed.cards.size();
-    out << n << (n == 1 ? " card added\n" : " cards added\n");
+    if (!read.whole()) {
+        err << "zettutil: nothing imported\n";
+        return read.tooLarge ? 2 : 1;
+    }
+    out << added << (added == 1 ? " card added\n" : " cards added\n");
     return 0;
 }

@@ -3,10 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "app/zettprint.h"
 #include "config/configfile.h"
@@ -14,6 +15,7 @@
 #include "platform/drives.h"
 #include "platform/programfile.h"
 #include "render/pagedrawing.h"
+#include "render/streambytes.h"
 #include "render/streamfamily.h"
 #include "runtime/programdir.h"
 #include "util/valinteger.h"
@@ -112,35 +114,107 @@ render::StreamFamily ConfiguredFamily(std::string folder) {
     return render::StreamFamily::Escp;
 }
 
-std::string ReadStream(const RenderArgs& a, std::istream& in, std::string& bytes) {
-    if (a.file == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return in.bad() ? "the stream cannot be read from standard input" : "";
-    }
-    std::ifstream f(a.file, std::ios::binary);
-    if (!f) return a.file + " cannot be read";
-    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return f.bad() ? a.file + " cannot be read" : "";
+// The most a stream may hold: far more than the printer bytes of any
+// number of letters a user renders at once.
+constexpr uint64_t kMostStreamBytes = uint64_t{256} << 20;
+// Empty pages a stream may make, however many it prints on: a stream
+// that makes more, and more empty ones than pages with print, is no
+// printing of letters (1 MB of form feeds made a PDF of a million sheets).
+constexpr int64_t kMostEmptyPages = 1000;
+
+std::string TooLarge(const std::string& what) {
+    return what + " holds more than " + std::to_string(kMostStreamBytes >> 20) +
+           " MB, more than a printer stream of letters: not rendered";
 }
 
-// Draws the stream; empty when done, else what went wrong.
-std::string Render(const std::string& bytes, const RenderArgs& a, std::ostream& out, std::ostream& err) {
-    if (bytes.empty()) return "the stream is empty: nothing to print";
-    render::StreamFamily family =
-        a.family ? *a.family : render::FamilyOfStream(bytes).value_or(ConfiguredFamily(a.configFolder));
-    render::Document doc = render::ReadPrinterStream(bytes, family);
-    std::string report = doc.report();
+// The stream to render where it can be read more than once: a regular
+// file where it lies; standard input, a pipe or a device copied first
+// into a temporary file (removed at once: it lives while it is open).
+class StreamFile {
+public:
+    // Empty when the stream is open, else what is wrong.
+    std::string open(const std::string& file, std::istream& in) {
+        if (file == "-") return copy(in, "the stream on standard input");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            auto size = std::filesystem::file_size(file, ec);
+            if (!ec && size > kMostStreamBytes) return TooLarge(file);
+            stream_.open(file, std::ios::binary);
+            return stream_ ? "" : file + " cannot be read";
+        }
+        std::ifstream other(file, std::ios::binary);
+        if (!other) return file + " cannot be read";
+        return copy(other, file);
+    }
+    std::istream& stream() { return stream_; }
+
+private:
+    std::string copy(std::istream& from, const std::string& what) {
+        std::string path;
+        int fd = platform::createTemporaryFile("zett-strom-", ".prn", path);
+        if (fd < 0) return "no temporary file can be made";
+        platform::closeTemporaryFile(fd);
+        std::string problem = copyInto(from, what, path);
+        if (problem.empty()) {
+            stream_.open(path, std::ios::binary);
+            if (!stream_) problem = "the temporary file " + path + " cannot be read";
+        }
+        std::remove(path.c_str());
+        return problem;
+    }
+    static std::string copyInto(std::istream& from, const std::string& what, const std::string& path) {
+        std::ofstream to(path, std::ios::binary | std::ios::trunc);
+        std::vector<char> piece(64 * 1024);
+        uint64_t copied = 0;
+        while (from && to) {
+            from.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+            const auto got = static_cast<std::size_t>(from.gcount());
+            if ((copied += got) > kMostStreamBytes) return TooLarge(what);
+            to.write(piece.data(), static_cast<std::streamsize>(got));
+        }
+        if (from.bad()) return what + " cannot be read";
+        to.close();
+        return to ? "" : "the temporary file " + path + " cannot be written";
+    }
+    std::ifstream stream_;
+};
+
+void Report(const std::string& report, std::ostream& err) {
     for (std::size_t at = 0; at < report.size();) {
         std::size_t end = report.find('\n', at);
         err << "zettutil render: " << report.substr(at, end - at) << '\n';
         at = end + 1;
     }
+}
+
+// Draws the stream, a page at a time; empty when done, else what went
+// wrong. A first reading counts the pages, so that a stream of empty pages
+// is refused before anything is written.
+std::string Render(std::istream& stream, const RenderArgs& a, std::ostream& out, std::ostream& err) {
+    const render::StreamInput input{{}, &stream};
+    if (render::StreamBytes(input).atEnd()) return "the stream is empty: nothing to print";
+    render::StreamFamily family =
+        a.family ? *a.family : render::FamilyOfStream(input).value_or(ConfiguredFamily(a.configFolder));
+    render::Document count([](render::Page&&) {});
+    render::ReadPrinterStream(input, family, count);
+    const int64_t empty = count.emptyPages(), printed = count.pageCount() - empty;
+    if (empty > kMostEmptyPages && empty > printed)
+        return "the stream makes " + std::to_string(empty) + " empty pages (more than " +
+               std::to_string(kMostEmptyPages) + ", and more than pages with print): not rendered";
+    Report(count.report(), err);
     std::string problem;
     if (a.png) {
-        render::Page blank;
-        problem = render::WritePng(doc.pages().empty() ? blank : doc.pages().front(), a.dpiX, a.dpiY, out);
+        std::optional<render::Page> first;
+        render::Document doc([&first](render::Page&& p) {
+            if (!first) first = std::move(p);
+        });
+        render::ReadPrinterStream(input, family, doc);
+        problem = render::WritePng(first ? *first : render::Page(), a.dpiX, a.dpiY, out);
     } else {
-        problem = render::WritePdf(doc.pages(), out);
+        render::PdfWriter pdf(out);
+        render::Document doc([&pdf](render::Page&& p) { pdf.add(p); });
+        render::ReadPrinterStream(input, family, doc);
+        problem = pdf.finish();
     }
     if (problem.empty() && !out.flush()) problem = "the output cannot be written";
     return problem;
@@ -151,9 +225,9 @@ std::string Render(const std::string& bytes, const RenderArgs& a, std::ostream& 
 int RenderStream(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     RenderArgs a;
     if (std::string problem = Parse(args, a); !problem.empty()) return Fail(err, problem + " (see zettutil --help)");
-    std::string bytes;
-    if (std::string problem = ReadStream(a, in, bytes); !problem.empty()) return Fail(err, problem);
-    if (std::string problem = Render(bytes, a, out, err); !problem.empty()) return Fail(err, problem);
+    StreamFile stream;
+    if (std::string problem = stream.open(a.file, in); !problem.empty()) return Fail(err, problem);
+    if (std::string problem = Render(stream.stream(), a, out, err); !problem.empty()) return Fail(err, problem);
     return 0;
 }
 
@@ -179,18 +253,18 @@ std::string ParsePreview(const std::vector<std::string>& args, LetterOutputReque
     return {};
 }
 
-// The printer's bytes for the letter, through a temporary file.
-std::string PrintedBytes(const LetterOutputRequest& request, std::string& bytes, std::ostream& err) {
+// The printer's bytes for the letter in a temporary file, opened in
+// stream (the file itself is removed at once).
+std::string PrintedBytes(const LetterOutputRequest& request, std::ifstream& stream, std::ostream& err) {
     std::string path;
     int fd = platform::createTemporaryFile("zett-druck-", ".prn", path);
     if (fd < 0) return "no temporary file can be made";
     int code = WriteLetterOutput(request, fd, err);
     platform::closeTemporaryFile(fd);
-    std::ifstream f(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    f.close();
+    stream.open(path, std::ios::binary);
     std::remove(path.c_str());
-    return code == 0 ? "" : "-";
+    if (code != 0) return "-";
+    return stream ? "" : "the temporary file " + path + " cannot be read";
 }
 
 int PreviewLetter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -203,7 +277,7 @@ int PreviewLetter(const std::vector<std::string>& args, std::ostream& out, std::
         request.folder = c.folder;
     }
     if (!platform::readableDirectory(request.folder)) return Fail(err, request.folder + " is not a readable folder");
-    std::string bytes;
+    std::ifstream bytes;
     if (std::string problem = PrintedBytes(request, bytes, err); !problem.empty())
         return problem == "-" ? 2 : Fail(err, problem);
 

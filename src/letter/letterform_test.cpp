@@ -245,7 +245,9 @@ TEST_F(LetterFormTest, KindMenu) {
 
 TEST_F(LetterFormTest, TypingPastColumn70MovesTheLastWord) {
     ClearRecord(*Cards);
-    Cards->record.lines[0] = std::string(64, 'a') + " Wort";
+    std::string first(64, 'a');
+    first += " Wort";
+    Cards->record.lines[0] = first;
     Cards->record.lines[1] = "zweite";
     machine->click(5, 10);
     Keys({KeyWord::End});

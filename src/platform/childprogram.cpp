@@ -120,7 +120,10 @@ std::string shellScriptFor(std::string_view shell, std::string_view commandLine)
     std::string batch = fileOfFirstWord(words[0]);
     if (!batch.empty()) script = shellQuote(shell) + " " + shellQuote(batch);
     else script = shellQuote(words[0]);
-    for (std::size_t i = 1; i < words.size(); ++i) script += " " + shellQuote(words[i]);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        script += ' ';
+        script += shellQuote(words[i]);
+    }
     return script;
 }
 

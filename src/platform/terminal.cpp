@@ -262,6 +262,7 @@ TerminalBackend::Wait TerminalBackend::waitAndRead(int ms) {
     if (n < 0) return errno == EINTR ? Wait::Interrupted : errno == EAGAIN ? Wait::Quiet : Wait::HungUp;
     if (n == 0) return Wait::HungUp;
     decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), decoded_);
+    if (decoder_.takeRefused() > 0) beep();  // typed text the program cannot take
     lastByte_ = Clock::now();
     return Wait::Read;
 }
@@ -272,7 +273,10 @@ void TerminalBackend::poll(std::vector<InputEvent>& events, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     for (int reads = 0;;) {
         handleResize();
-        if (decoder_.waiting() && Clock::now() >= lastByte_ + kEscapeDelay) decoder_.expire(decoded_);
+        if (decoder_.waiting() && Clock::now() >= lastByte_ + kEscapeDelay) {
+            decoder_.expire(decoded_);
+            if (decoder_.takeRefused() > 0) beep();
+        }
         int wait = millisecondsUntil(deadline);
         if (!decoded_.empty()) wait = 0;  // only take what is there already
         else if (decoder_.waiting() && timeoutMs > 0) wait = millisecondsUntil(lastByte_ + kEscapeDelay) + 1;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/cp437spelling.h"
 
 namespace platform {
 
@@ -110,6 +111,10 @@ InputEvent cp437Key(uint8_t c) {
     default: return key(c);
     }
 }
+
+// A code page 437 character (32 to 255) typed as text: ASCII with the key
+// it has on a keyboard, the rest as cp437Key gives it.
+InputEvent typedKey(uint8_t c) { return c >= 0x20 && c < 0x7F ? asciiKey(c) : cp437Key(c); }
 
 std::vector<int> numbers(std::string_view params) {
     std::vector<int> out;
@@ -260,6 +265,7 @@ void TermKeyDecoder::setScreenSize(int columns, int rows) {
 
 void TermKeyDecoder::reset() {
     pending_.clear();
+    refused_ = 0;
     discarding_ = false;
     left_ = right_ = false;
 }
@@ -393,17 +399,34 @@ std::size_t TermKeyDecoder::decodeUtf8(bool final, std::vector<InputEvent>& even
     uint8_t lead = static_cast<uint8_t>(s[0]);
     std::size_t len = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
     if (lead > 0xF4) len = 0;
-    if (len == 0) return 1;  // a stray byte: dropped
+    if (len == 0) {
+        ++refused_;  // a stray byte
+        return 1;
+    }
     char32_t u = lead & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
-        if (k >= s.size()) return final ? s.size() : 0;
+        if (k >= s.size()) {
+            if (final) ++refused_;
+            return final ? s.size() : 0;
+        }
         uint8_t c = static_cast<uint8_t>(s[k]);
-        if ((c & 0xC0) != 0x80) return k;  // broken: drop it, read the rest anew
+        if ((c & 0xC0) != 0x80) {
+            ++refused_;  // broken: read the rest anew
+            return k;
+        }
         u = (u << 6) | (c & 0x3F);
     }
-    int cp = cp437FromUnicode(u);
-    if (cp >= 0x80) events.push_back(cp437Key(static_cast<uint8_t>(cp)));
+    // What the code page lacks comes as its spelling, one key per character.
+    std::string typed;
+    if (!typedInCp437(u, typed)) ++refused_;
+    for (char c : typed) events.push_back(typedKey(static_cast<uint8_t>(c)));
     return len;
+}
+
+int TermKeyDecoder::takeRefused() {
+    int n = refused_;
+    refused_ = 0;
+    return n;
 }
 
 void TermKeyDecoder::mouse(int b, int column, int row, bool release, std::vector<InputEvent>& events) {

@@ -1,8 +1,13 @@
 // The terminal's input bytes as PC keyboard and mouse events. Keys become
 // the key words the BIOS keyboard service hands out (scan code in the high
 // byte, character in the low byte, 0 for an extended key); xterm SGR mouse
-// reports become mouse events with the buttons held after them. The decoder
-// knows nothing of the terminal itself, so it is tested with byte strings.
+// reports become mouse events with the buttons held after them. Text typed
+// or pasted in UTF-8 becomes code page 437 characters, one key each; a
+// character the code page lacks comes as its German office spelling (€ as
+// the three keys E U R, see cp437spelling.h), and one without a spelling,
+// like a broken byte, is counted as refused so that the terminal beeps.
+// The decoder knows nothing of the terminal itself, so it is tested with
+// byte strings.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,6 +31,9 @@ public:
     void expire(std::vector<InputEvent>& events);
     // Forgets the pending bytes and the button state.
     void reset();
+    // The characters refused since the last call (none of the code page
+    // and no spelling, or broken UTF-8): the caller beeps for them.
+    int takeRefused();
     // The screen mouse cells are kept on (80 x 25 until told otherwise):
     // a report may name any cell, even one far beyond the screen.
     void setScreenSize(int columns, int rows);
@@ -42,6 +50,7 @@ private:
 
     std::string pending_;
     bool discarding_ = false;  // inside the rest of an overlong sequence
+    int refused_ = 0;
     bool left_ = false, right_ = false;
     int columns_ = 80, rows_ = 25;
 };

@@ -160,11 +160,34 @@ const KeyCase kKeyCases[] = {
     {"capital umlauts", "\xc3\x84\xc3\x96\xc3\x9c", keys({{0x288E, S}, {0x2799, S}, {0x1A9A, S}})},
     {"sharp s", "\xc3\x9f", keys({{0x0CE1, 0}})},
     {"e acute has no key of its own", "\xc3\xa9", keys({{0x0082, 0}})},
-    {"euro sign: not in the code page",
+    // What the code page lacks, as a German office writes it: one key per
+    // character of the spelling, as if typed.
+    {"euro sign as EUR",
      "\xe2\x82\xac"
      "a",
-     keys({{0x1E61, 0}})},
-    {"emoji: not in the code page", "\xf0\x9f\x98\x80", ""},
+     keys({{0x1245, S}, {0x1655, S}, {0x1352, S}, {0x1E61, 0}})},
+    {"Preis 100 euro sign", "Preis 100 \xe2\x82\xac",
+     keys({{0x1950, S},
+           {0x1372, 0},
+           {0x1265, 0},
+           {0x1769, 0},
+           {0x1F73, 0},
+           {0x3920, 0},
+           {0x0231, 0},
+           {0x0B30, 0},
+           {0x0B30, 0},
+           {0x3920, 0},
+           {0x1245, S},
+           {0x1655, S},
+           {0x1352, S}})},
+    {"German quotes as \"", "\xe2\x80\x9ex\xe2\x80\x9c", keys({{0x2822, S}, {0x2D78, 0}, {0x2822, S}})},
+    {"single quotes as '", "\xe2\x80\x9a\xe2\x80\x98\xe2\x80\x99", keys({{0x2827, 0}, {0x2827, 0}, {0x2827, 0}})},
+    {"dashes as -", "\xe2\x80\x93\xe2\x80\x94", keys({{0x0C2D, 0}, {0x0C2D, 0}})},
+    {"ellipsis as ...", "\xe2\x80\xa6", keys({{0x342E, 0}, {0x342E, 0}, {0x342E, 0}})},
+    {"Hungarian o as the umlaut", "\xc5\x91", keys({{0x2794, 0}})},
+    {"house sign is character 7Fh, not Backspace", "\xe2\x8c\x82", keys({{0x007F, 0}})},
+    {"emoji: no spelling", "\xf0\x9f\x98\x80", ""},
+    {"smiley: a control code in the code page", "\xe2\x98\xba", ""},
     {"stray continuation byte dropped",
      "\x80"
      "a",
@@ -217,6 +240,60 @@ TEST(TermKeyDecoder, SequencesSplitAcrossReadsAreJoined) {
         d.feed(whole.substr(cut), ev);
         EXPECT_EQ(describe(ev), "[key 5F00 s04][mouse 10,5 L- s00][key 2884 s00][key 4400 s00]") << "cut at " << cut;
         EXPECT_FALSE(d.waiting());
+    }
+}
+
+TEST(TermKeyDecoder, WhatCannotBeTypedIsCountedForTheBeep) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int refused;
+    } cases[] = {
+        {"text of the code page", "abc \xc3\xa4\xc3\x9f \xe2\x82\xac \xe2\x80\xa6", 0},
+        {"emoji", "\xf0\x9f\x98\x80", 1},
+        {"another script", "\xe4\xb8\xad\xe6\x96\x87", 2},
+        {"control glyphs", "\xe2\x98\xba\xc2\xa7", 2},
+        {"combining diaeresis", "u\xcc\x88", 1},
+        {"stray continuation byte", "\x80", 1},
+        {"broken sequence",
+         "\xc3"
+         "a",
+         1},
+        {"a Latin-1 byte left at the delay", "\xe4", 1},
+    };
+    for (const Case& c : cases) {
+        TermKeyDecoder d;
+        std::vector<InputEvent> ev;
+        d.feed(c.bytes, ev);
+        d.expire(ev);
+        EXPECT_EQ(d.takeRefused(), c.refused) << c.name;
+        EXPECT_EQ(d.takeRefused(), 0) << c.name;
+    }
+}
+
+TEST(TermKeyDecoder, APasteSplitInsideASpelledCharacterGivesAllItsKeys) {
+    const std::string whole = "100 \xe2\x82\xac, \xe2\x80\x9eja\xe2\x80\x9c";
+    const std::string expected = describe(decode(whole));
+    EXPECT_EQ(expected, keys({{0x0231, 0},
+                              {0x0B30, 0},
+                              {0x0B30, 0},
+                              {0x3920, 0},
+                              {0x1245, S},
+                              {0x1655, S},
+                              {0x1352, S},
+                              {0x332C, 0},
+                              {0x3920, 0},
+                              {0x2822, S},
+                              {0x246A, 0},
+                              {0x1E61, 0},
+                              {0x2822, S}}));
+    for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+        TermKeyDecoder d;
+        std::vector<InputEvent> ev;
+        d.feed(whole.substr(0, cut), ev);
+        d.feed(whole.substr(cut), ev);
+        EXPECT_EQ(describe(ev), expected) << "cut at " << cut;
+        EXPECT_EQ(d.takeRefused(), 0);
     }
 }
 

@@ -19,11 +19,13 @@ constexpr int64_t kTabColumns = 8;
 
 class DotMatrixReader {
 public:
-    DotMatrixReader(std::string_view bytes, bool proprinter, bool pins24, Document& doc)
-        : in_(bytes), ibm_(proprinter), pins24_(pins24), doc_(doc) {
+    DotMatrixReader(const StreamInput& input, bool proprinter, bool pins24, Document& doc)
+        : in_(input), ibm_(proprinter), pins24_(pins24), doc_(doc) {
         reset();
     }
-    void run();
+    // Reads to the end of the stream, or only until the first 24-pin
+    // graphics command.
+    void run(bool untilTwentyFourPins = false);
     bool sawTwentyFourPins() const { return saw24_; }
 
 private:
@@ -51,7 +53,7 @@ private:
         int lo = arg();
         return lo + 256 * arg();
     }
-    void skip(std::size_t n) { in_.take(n); }
+    void skip(std::size_t n) { (void)in_.skip(n); }
     void skipUntilNul(std::size_t most) {
         for (std::size_t i = 0; i < most && !in_.atEnd(); ++i)
             if (in_.next() == 0) return;
@@ -75,9 +77,9 @@ void DotMatrixReader::reset() {
     if (!doc_.pageBegun()) y_ = kTopEdge;
 }
 
-void DotMatrixReader::run() {
+void DotMatrixReader::run(bool untilTwentyFourPins) {
     y_ = kTopEdge;
-    while (!in_.atEnd()) {
+    while (!in_.atEnd() && !(untilTwentyFourPins && saw24_)) {
         int c = in_.next();
         if (c == kEsc) escape();
         else if (c < 0x20 || c == 0x7F) control(c);
@@ -323,12 +325,17 @@ void DotMatrixReader::ibmOnly(int c) {
 
 }  // namespace
 
-void ReadDotMatrixStream(std::string_view bytes, bool proprinter, Document& doc) {
-    DotMatrixReader reader(bytes, proprinter, false, doc);
-    reader.run();
-    if (proprinter || !reader.sawTwentyFourPins()) return;
-    doc = Document();
-    DotMatrixReader(bytes, false, true, doc).run();
+void ReadDotMatrixStream(const StreamInput& input, bool proprinter, Document& doc) {
+    bool pins24 = false;
+    if (!proprinter) {
+        // One 24-pin graphics command decides how the whole stream is read:
+        // a first reading, whose pages are dropped, looks for it.
+        Document scratch([](Page&&) {});
+        DotMatrixReader look(input, false, false, scratch);
+        look.run(true);
+        pins24 = look.sawTwentyFourPins();
+    }
+    DotMatrixReader(input, proprinter, pins24, doc).run();
 }
 
 }  // namespace render

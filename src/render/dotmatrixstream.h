@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "render/pagemodel.h"
+#include "render/streambytes.h"
 
 namespace render {
 
@@ -13,7 +14,8 @@ namespace render {
 // meaning of the commands where the two differ. An Epson stream that uses
 // a 24-pin graphics mode (ESC * 32 to 40) is read again for a 24-pin
 // printer, whose line spacing and feed steps count in 1/180 inch instead
-// of 1/216.
-void ReadDotMatrixStream(std::string_view bytes, bool proprinter, Document& doc);
+// of 1/216 (a first reading looks for such a command). The pages go to
+// doc as they are finished.
+void ReadDotMatrixStream(const StreamInput& input, bool proprinter, Document& doc);
 
 }  // namespace render

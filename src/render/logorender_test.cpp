@@ -40,6 +40,10 @@ const LogoCase kCases[] = {
     {"epson24_180", 4, 0, render::StreamFamily::Escp, 3, 24, 180, 180, 1, 24, 1 / 6.0, 3 / 6.0, 0.1},
 };
 
+// The case's name where a test shows its parameter (CTest's test names):
+// the bytes of the struct would change with every build.
+void PrintTo(const LogoCase& c, std::ostream* os) { *os << c.name; }
+
 class LogoRenderTest : public HeadlessTest, public ::testing::WithParamInterface<LogoCase> {};
 
 TEST_P(LogoRenderTest, DotsStandWhereThePrinterPutsThem) {

@@ -135,25 +135,43 @@ Surface PagePixels(const Page& page, int dpiX, int dpiY) {
 
 }  // namespace
 
-std::string WritePdf(const std::vector<Page>& pages, std::ostream& out) {
+struct PdfWriter::Drawing {
     FontsReleased release;
-    const Page blank;
-    const Page& first = pages.empty() ? blank : pages.front();
-    Surface s(
-        cairo_pdf_surface_create_for_stream(WriteToStream, &out, Points(first.size.width), Points(first.size.height)));
-    Context cr(cairo_create(s.get()));
-    for (std::size_t i = 0; i < std::max<std::size_t>(pages.size(), 1); ++i) {
-        const Page& page = pages.empty() ? blank : pages[i];
-        cairo_pdf_surface_set_size(s.get(), Points(page.size.width), Points(page.size.height));
-        DrawPage(cr.get(), page);
-        cairo_show_page(cr.get());
+    Surface surface;
+    Context cr;
+};
+
+PdfWriter::PdfWriter(std::ostream& out) : out_(out) {}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::add(const Page& page) {
+    if (!drawing_) {
+        drawing_ = std::make_unique<Drawing>();
+        drawing_->surface.reset(cairo_pdf_surface_create_for_stream(WriteToStream, &out_, Points(page.size.width),
+                                                                    Points(page.size.height)));
+        drawing_->cr.reset(cairo_create(drawing_->surface.get()));
     }
-    cr.reset();
-    cairo_surface_finish(s.get());
-    cairo_status_t status = cairo_surface_status(s.get());
+    cairo_pdf_surface_set_size(drawing_->surface.get(), Points(page.size.width), Points(page.size.height));
+    DrawPage(drawing_->cr.get(), page);
+    cairo_show_page(drawing_->cr.get());
+}
+
+std::string PdfWriter::finish() {
+    if (!drawing_) add(Page());
+    drawing_->cr.reset();
+    cairo_surface_finish(drawing_->surface.get());
+    cairo_status_t status = cairo_surface_status(drawing_->surface.get());
+    drawing_.reset();
     if (status != CAIRO_STATUS_SUCCESS)
         return std::string("the PDF cannot be written (") + cairo_status_to_string(status) + ")";
     return {};
+}
+
+std::string WritePdf(const std::vector<Page>& pages, std::ostream& out) {
+    PdfWriter pdf(out);
+    for (const Page& page : pages) pdf.add(page);
+    return pdf.finish();
 }
 
 std::string WritePng(const Page& page, int dpiX, int dpiY, std::ostream& out) {

@@ -4,6 +4,7 @@
 // its pitch; bit images are drawn as images at their own resolution.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,8 +16,26 @@ namespace render {
 // The font family asked of fontconfig.
 extern const char* const kTextFont;
 
-// Writes the pages as a PDF (at least one page: a document without pages
-// gives one blank A4 sheet). Returns an empty text, or what went wrong.
+// A PDF written page by page: each page is drawn and goes out as it is
+// added, so that only the page being drawn is held.
+class PdfWriter {
+public:
+    explicit PdfWriter(std::ostream& out);
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+    void add(const Page& page);
+    // Ends the PDF (at least one page: a document without pages gives one
+    // blank A4 sheet). Returns an empty text, or what went wrong.
+    std::string finish();
+
+private:
+    struct Drawing;
+    std::ostream& out_;
+    std::unique_ptr<Drawing> drawing_;
+};
+
+// Writes the pages as a PDF, as PdfWriter does.
 std::string WritePdf(const std::vector<Page>& pages, std::ostream& out);
 
 // Writes the page as a PNG of dpiX x dpiY dots per inch.

@@ -28,18 +28,35 @@ BitImage* ContinuedImage(Page& page, int64_t x, int64_t y, int32_t dpiX, int32_t
 
 }  // namespace
 
+bool Page::empty() const {
+    for (const BitImage& image : images)
+        if (std::any_of(image.bits.begin(), image.bits.end(), [](uint8_t b) { return b != 0; })) return false;
+    for (const TextRun& run : text)
+        if (run.text.find_first_not_of(" \xFF") != std::string::npos) return false;
+    return true;
+}
+
 Page& Document::page() {
     if (!open_) {
-        pages_.emplace_back();
-        pages_.back().size = size_;
+        current_ = Page();
+        current_.size = size_;
         open_ = true;
     }
-    return pages_.back();
+    return current_;
 }
 
 void Document::endPage() {
     page();
     open_ = false;
+    ++pageCount_;
+    if (current_.empty()) ++emptyPages_;
+    if (sink_) sink_(std::move(current_));
+    else pages_.push_back(std::move(current_));
+    current_ = Page();
+}
+
+void Document::finish() {
+    if (open_) endPage();
 }
 
 void Document::putChar(int64_t x, int64_t baseline, int64_t advance, bool bold, uint8_t c) {

@@ -5,6 +5,7 @@
 // a whole number of units and images line up exactly.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ struct Page {
     PageSize size = kA4;
     std::vector<TextRun> text;
     std::vector<BitImage> images;
+    // Nothing is printed on it: no dot, no character but blanks.
+    bool empty() const;
 };
 
 // The pages in the making. A page begins with the first thing put on it or
@@ -55,11 +58,23 @@ struct Page {
 // dropped, as the printer cannot print there.
 class Document {
 public:
+    // Keeps every page (pages()).
+    Document() = default;
+    // Hands each page to sink as soon as it is finished and keeps none, so
+    // that a stream of any length holds one page at a time.
+    using PageSink = std::function<void(Page&&)>;
+    explicit Document(PageSink sink) : sink_(std::move(sink)) {}
+
     // The page being printed, begun if none is.
     Page& page();
     bool pageBegun() const { return open_; }
     // Ends the page (a form feed): the next output goes on a new sheet.
     void endPage();
+    // The stream has ended: a page still being printed is finished.
+    void finish();
+    // The pages finished so far, and how many of them are empty.
+    int64_t pageCount() const { return pageCount_; }
+    int64_t emptyPages() const { return emptyPages_; }
     // The size of the sheets from the next page on.
     void setPageSize(PageSize size) { size_ = size; }
     PageSize pageSize() const { return size_; }
@@ -77,6 +92,7 @@ public:
     // A fault of the stream itself (cut short, damaged); each text once.
     void problem(const std::string& text);
 
+    // The pages kept (none with a sink).
     const std::vector<Page>& pages() const { return pages_; }
     const std::map<std::string, int>& unknownCommands() const { return unknown_; }
     const std::vector<std::string>& problems() const { return problems_; }
@@ -85,7 +101,10 @@ public:
     std::string report() const;
 
 private:
+    PageSink sink_;
     std::vector<Page> pages_;
+    Page current_;
+    int64_t pageCount_ = 0, emptyPages_ = 0;
     bool open_ = false;
     PageSize size_ = kA4;
     std::map<std::string, int> unknown_;

@@ -42,7 +42,7 @@ PageSize PageSizeOf(int code, bool& known) {
 
 class PclReader {
 public:
-    PclReader(std::string_view bytes, Document& doc) : in_(bytes), doc_(doc) { reset(); }
+    PclReader(const StreamInput& input, Document& doc) : in_(input), doc_(doc) { reset(); }
     void run();
 
 private:
@@ -61,6 +61,7 @@ private:
     bool text(const Parameter& p);
     bool raster(const Parameter& p);
     void rasterRow(std::size_t length);
+    void rasterRowData(std::string_view data);
     void startRaster(bool atCursor);
     void endRaster() { rasterOn_ = false; }
     void unknown(const Parameter& p);
@@ -210,11 +211,20 @@ void PclReader::apply(const Parameter& p) {
         // Data follows: raster rows, transparent print data, downloads.
         std::size_t n = static_cast<std::size_t>(std::clamp(p.value, 0.0, 1e9));
         if (p.family == '*' && p.group == 'b') return rasterRow(n);
-        std::string_view data = in_.take(n);
-        if (data.size() < n) doc_.problem("the stream ends inside the data of a command");
-        if (p.letter == 'X')
+        if (p.letter != 'X') {
+            unknown(p);
+            if (in_.skip(n) < n) doc_.problem("the stream ends inside the data of a command");
+            return;
+        }
+        for (std::size_t left = n; left > 0;) {
+            std::string_view data = in_.take(left);
+            if (data.empty()) {
+                doc_.problem("the stream ends inside the data of a command");
+                break;
+            }
             for (char c : data) character(static_cast<uint8_t>(c));
-        else unknown(p);
+            left -= data.size();
+        }
         return;
     }
     if (cursor(p) || text(p) || raster(p)) return;
@@ -382,8 +392,18 @@ bool UnpackRow(std::string_view data, int mode, std::size_t most, std::vector<ui
 }
 
 void PclReader::rasterRow(std::size_t length) {
+    // A row never needs more than its beginning: at most one sheet wide.
     std::string_view data = in_.take(length);
+    if (data.size() == StreamBytes::kMostTaken) {
+        std::string kept(data);
+        if (in_.skip(length - kept.size()) < length - kept.size()) doc_.problem("the stream ends inside a raster row");
+        return rasterRowData(kept);
+    }
     if (data.size() < length) doc_.problem("the stream ends inside a raster row");
+    rasterRowData(data);
+}
+
+void PclReader::rasterRowData(std::string_view data) {
     if (!rasterOn_) startRaster(false);
     // A row never reaches beyond the sheet, nor beyond the width the
     // stream set for its rows.
@@ -404,6 +424,6 @@ void PclReader::rasterRow(std::size_t length) {
 
 }  // namespace
 
-void ReadPclStream(std::string_view bytes, Document& doc) { PclReader(bytes, doc).run(); }
+void ReadPclStream(const StreamInput& input, Document& doc) { PclReader(input, doc).run(); }
 
 }  // namespace render

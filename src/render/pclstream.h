@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "render/pagemodel.h"
+#include "render/streambytes.h"
 
 namespace render {
 
-void ReadPclStream(std::string_view bytes, Document& doc);
+// The pages go to doc as they are finished.
+void ReadPclStream(const StreamInput& input, Document& doc);
 
 }  // namespace render

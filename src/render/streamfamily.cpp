@@ -14,10 +14,15 @@ std::optional<StreamFamily> StreamFamilyNamed(std::string_view name) {
 
 // The first command that only one family has decides: graphics data can
 // hold any bytes, but it always comes after the command that announces it.
-std::optional<StreamFamily> FamilyOfStream(std::string_view bytes) {
-    for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
-        if (bytes[i] != 0x1B) continue;
-        const int c = static_cast<uint8_t>(bytes[i + 1]), d = static_cast<uint8_t>(bytes[i + 2]);
+std::optional<StreamFamily> FamilyOfStream(const StreamInput& input) {
+    StreamBytes in(input);
+    while (!in.atEnd()) {
+        if (in.next() != 0x1B) continue;
+        // The two bytes after ESC, looked at without passing them: either
+        // may begin the next command.
+        std::string_view two = in.look(2);
+        if (two.size() < 2) break;
+        const int c = static_cast<uint8_t>(two[0]), d = static_cast<uint8_t>(two[1]);
         // PCL: a parameterised sequence whose group is a lower case letter
         // (ESC * b, ESC & l, ESC ( s) or a symbol set (ESC ( 1 0 U); the
         // dot-matrix languages follow ESC *, ESC & and ESC ( with binary bytes.
@@ -30,10 +35,15 @@ std::optional<StreamFamily> FamilyOfStream(std::string_view bytes) {
     return std::nullopt;
 }
 
+void ReadPrinterStream(const StreamInput& input, StreamFamily family, Document& doc) {
+    if (family == StreamFamily::Pcl) ReadPclStream(input, doc);
+    else ReadDotMatrixStream(input, family == StreamFamily::Ibm, doc);
+    doc.finish();
+}
+
 Document ReadPrinterStream(std::string_view bytes, StreamFamily family) {
     Document doc;
-    if (family == StreamFamily::Pcl) ReadPclStream(bytes, doc);
-    else ReadDotMatrixStream(bytes, family == StreamFamily::Ibm, doc);
+    ReadPrinterStream({bytes, nullptr}, family, doc);
     return doc;
 }
 

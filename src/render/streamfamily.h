@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "render/pagemodel.h"
+#include "render/streambytes.h"
 
 namespace render {
 
@@ -17,9 +18,13 @@ std::optional<StreamFamily> StreamFamilyNamed(std::string_view name);
 // The family the stream's own commands show: PCL sequences (ESC * b,
 // ESC & a, ESC ( 1 0 U, ...), IBM graphics (ESC Z without ESC *) or Epson
 // ones (ESC * m, ESC t); nullopt when it has none of them (plain text).
-std::optional<StreamFamily> FamilyOfStream(std::string_view bytes);
+std::optional<StreamFamily> FamilyOfStream(const StreamInput& input);
+inline std::optional<StreamFamily> FamilyOfStream(std::string_view bytes) { return FamilyOfStream({bytes, nullptr}); }
 
-// The pages of the stream as a printer of that family prints them.
+// Reads the stream as a printer of that family prints it; each page goes
+// to doc as it is finished, the last one too.
+void ReadPrinterStream(const StreamInput& input, StreamFamily family, Document& doc);
+// The same into a document that keeps every page.
 Document ReadPrinterStream(std::string_view bytes, StreamFamily family);
 
 }  // namespace render

@@ -24,8 +24,8 @@ namespace {
 constexpr uint16_t kKeyX = 0x2D78;
 
 std::string Numbered(int n) {
-    char line[16];
-    std::snprintf(line, sizeof line, "Zeile %02d", n);
+    std::string line = n < 10 ? "Zeile 0" : "Zeile ";
+    line += std::to_string(n);
     return line;
 }
 
@@ -99,9 +99,9 @@ TEST_F(HelpTest, FortyLinesPagedAndScrolled) {
     ShowHelp(0);
     // "[ Test ]" centred between columns 15 and 65: from column 37.
     EXPECT_EQ(title.substr(22, 8), "[ Test ]");
-    EXPECT_EQ(title.substr(0, 22), "\xDA" + std::string(21, '\xC4'));
+    EXPECT_EQ(title.substr(0, 22), std::string(1, '\xDA').append(21, '\xC4'));
     EXPECT_EQ(heading, "Zettelfix 3.0 - Hilfe");
-    EXPECT_EQ(separator, "\xC3" + std::string(49, '\xC4') + "\xB4");
+    EXPECT_EQ(separator, std::string(1, '\xC3').append(49, '\xC4').append(1, '\xB4'));
     EXPECT_EQ(ScreenBytes(), before);
     EXPECT_EQ(CursorShape(), 2);
     EXPECT_EQ(WindowDepth(), 0);
@@ -210,7 +210,7 @@ TEST_F(HelpTest, KeyLineAtTheBottom) {
     machine->action([&] { keyLine = screenText(1, 25, 80); });
     machine->key(KeyWord::Esc);
     ShowHelp(0);
-    EXPECT_EQ(TrimRight(keyLine), TrimRight(" " + ::Message(317)));
+    EXPECT_EQ(TrimRight(keyLine), TrimRight(std::string(1, ' ').append(::Message(317))));
     EXPECT_FALSE(::Message(317).empty());
 }
 
@@ -309,7 +309,7 @@ TEST_F(HelpTest, TallScreenKeepsTheKeyLineOnItsLastRow) {
     });
     machine->key(KeyWord::Esc);
     ShowHelp(0);
-    EXPECT_EQ(TrimRight(row50), TrimRight(" " + ::Message(317)));
+    EXPECT_EQ(TrimRight(row50), TrimRight(std::string(1, ' ').append(::Message(317))));
     EXPECT_EQ(row25.find("BildAuf"), std::string::npos);
     EXPECT_EQ(ScreenBytes(), before);
 }

@@ -111,6 +111,17 @@ for from in auto escp ibm pcl; do
     timeout 60 "$Z" render --from "$from" "$WORK/random.bin" > "$WORK/random.pdf" 2>/dev/null; code=$?
     check "random bytes read as $from: a PDF, no crash" bash -c '[ "$1" = 0 ] && pdfinfo "$2" >/dev/null' _ "$code" "$WORK/random.pdf"
 done
+# Input without end, and a stream of nothing but form feeds: refused with a
+# message, in little memory and time, nothing written.
+for input in file stdin; do
+    if [ $input = file ]; then timeout 60 "$Z" render /dev/zero > "$WORK/zero.pdf" 2> "$WORK/zero.err"; code=$?
+    else timeout 60 "$Z" render < /dev/zero > "$WORK/zero.pdf" 2> "$WORK/zero.err"; code=$?; fi
+    check "endless zero bytes ($input) are refused as too large" \
+        bash -c '[ "$1" = 2 ] && [ ! -s "$2" ] && grep -q "holds more than 256 MB" "$3"' _ "$code" "$WORK/zero.pdf" "$WORK/zero.err"
+done
+head -c 1048576 /dev/zero | tr '\0' '\f' | timeout 60 "$Z" render > "$WORK/ff.pdf" 2> "$WORK/ff.err"; code=$?
+check "1 MB of form feeds is refused, not a PDF of a million pages" \
+    bash -c '[ "$1" = 2 ] && [ ! -s "$2" ] && grep -q "makes 1048576 empty pages" "$3"' _ "$code" "$WORK/ff.pdf" "$WORK/ff.err"
 : | "$Z" render > "$WORK/empty.pdf" 2> "$WORK/empty.err"; code=$?
 check "an empty stream is an error with a message" \
     test "$code:$(cat "$WORK/empty.err")" = "2:zettutil: the stream is empty: nothing to print"
