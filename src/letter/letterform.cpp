@@ -95,13 +95,21 @@ void WriteHeaderField(const HeaderField& h) {
     WriteText(h.labelColumn, h.row, Message(h.label) + value.substr(0, h.width));
 }
 
+// A key-help line: the message with a blank in front. Appended, for GCC 12
+// misreads a literal joined to a temporary (-Wrestrict).
+std::string KeyLineText(int message) {
+    std::string line = " ";
+    line += Message(message);
+    return line;
+}
+
 void WriteDateRow() {
     WriteText(kDateLabelColumn, kDateRow, Message(kDateLabelMessage) + FormatDate(kDatePicture, Letter().date.get()));
 }
 
 void DrawForm() {
     OpenWindow(1, 1, 80, 25, 5);
-    DrawKeyLine(kKeyLineRow, " " + Message(kKeyLineMessage));
+    DrawKeyLine(kKeyLineRow, KeyLineText(kKeyLineMessage));
     WriteText(kMenuColumn, kMenuRow, Message(kKindMenuMessage));
     DrawKindHighlight();
     for (uint8_t row : kSeparatorRows) RepeatChar(1, row, 80, kFrameHorizontal);
@@ -136,7 +144,7 @@ void StepKind(int direction) {
 
 void VisitKindMenu(Form& form) {
     OpenWindow(1, kKeyLineRow, 80, kKeyLineRow, 5);
-    DrawKeyLine(kKeyLineRow, " " + Message(kKindKeyLineMessage));
+    DrawKeyLine(kKeyLineRow, KeyLineText(kKindKeyLineMessage));
     IdleWait();
     if (MouseClicked) {
         MouseClicked = false;

@@ -17,7 +17,12 @@ void LetterListLine(uint16_t index, uint8_t left, uint8_t right, PString<80>& li
         // A failed read leaves the record buffer as it was; the line shows
         // it, as the list has nothing better to show.
         if (SeekEntry(*Cards, index - 1).isOk()) (void)ReadEntry(*Cards);
-        text = " " + FormatDate("DD.mm.YYYY", Cards->record.date.get()) + "  " + Cards->record.recipient.str();
+        // Appended piece by piece: GCC 12 misreads a literal joined to or
+        // assigned to a string (-Wrestrict) once the reads above are inlined.
+        text.push_back(' ');
+        text += FormatDate("DD.mm.YYYY", Cards->record.date.get());
+        text += "  ";
+        text += Cards->record.recipient.str();
     }
     if (text.size() < width) text.append(width - text.size(), ' ');
     if (isCard && text.size() > kMaxListLine) text.resize(kMaxListLine);

@@ -105,7 +105,10 @@ void Dialog::drawValue(int field) {
 
 void Dialog::open() {
     OpenBottomWindow(25, 25);
-    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
+    // Appended: GCC 12 misreads a literal joined to a temporary (-Wrestrict).
+    std::string keyLine = " ";
+    keyLine += Message(kKeyLineMessage);
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), keyLine);
     OpenWindow(kLeft, kTop, kRight, kBottom, 1);
     WriteCentered(CaptionColour, kLeft, kRight, kTop, Message(kCaptionMessage));
     for (int field = 1; field <= kFieldCount; ++field)

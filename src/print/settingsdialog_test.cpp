@@ -92,7 +92,9 @@ TEST_F(SettingsDialogTest, LayoutAndTheScreenAfterwards) {
     Keys({KeyWord::F10});
     Run();
     EXPECT_NE(caption.find(Message(937)), std::string::npos);
-    EXPECT_EQ(keyLine.substr(0, 1 + Message(936).size()), " " + Message(936));
+    std::string expectedKeyLine = " ";  // appended: GCC 12 misreads " " + a temporary (-Wrestrict)
+    expectedKeyLine += Message(936);
+    EXPECT_EQ(keyLine.substr(0, expectedKeyLine.size()), expectedKeyLine);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(labels[i], Message(710 + i)) << i;
     auto padded = [](std::string s) { return s.append(20 - s.size(), ' '); };
     const ConfigRecordLayout s = Sample();

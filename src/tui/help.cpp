@@ -120,7 +120,10 @@ void RunViewer(const HelpIndexRecord& record, std::vector<uint8_t> text) {
     OpenBottomWindow(25, 25);
     // On the row the bottom window saved: the last one, also on screens
     // with more than 25 rows.
-    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), " " + Message(kKeyLineMessage));
+    // Appended: GCC 12 misreads a literal joined to a temporary (-Wrestrict).
+    std::string keyLine = " ";
+    keyLine += Message(kKeyLineMessage);
+    DrawKeyLine(static_cast<uint8_t>(ScreenRows()), keyLine);
     OpenWindow(kLeft, kTop, kRight, kBottom, 1);
     WriteColored(FrameColour, kLeft, 5, "\xC3" + std::string(49, kFrameHorizontal) + "\xB4");
     WriteCentered(CaptionColour, kLeft, kRight, kTop, "[ " + record.title.str() + " ]");

@@ -24,7 +24,11 @@ void ShowInsertIndicator() {
     const uint8_t row = static_cast<uint8_t>(ScreenRows());
     OpenWindow(kIndicatorColumn, row, 80, row, 4);
     PushBackground(BoxBackground);
-    WriteText(kIndicatorColumn, row, " " + Message(kInsertMessage) + " ");
+    // Appended: GCC 12 misreads a literal joined to a temporary (-Wrestrict).
+    std::string indicator = " ";
+    indicator += Message(kInsertMessage);
+    indicator += ' ';
+    WriteText(kIndicatorColumn, row, indicator);
     PopBackground();
 }
 
