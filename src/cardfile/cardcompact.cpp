@@ -4,7 +4,7 @@
 
 #include "cardfile/cardindex.h"
 #include "cardfile/cardreader.h"
-#include "platform/atomicfile.h"
+#include "cardfile/durablechange.h"
 #include "platform/files.h"
 
 namespace {
@@ -95,8 +95,8 @@ CompactResult CompactCardFile(const std::string& folder) {
     // The new index must be on the disk before the records it no longer
     // names are cut away: a folder that cannot be forced stops here.
     if (renumbered) {
-        std::string bytes(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(IndexEntry));
-        result.error = platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", bytes).code();
+        bool replaced = false;
+        result.error = ReplaceIndexFile(folder + "ZETT.KI3", folder + "ZETT.KI$", entries, replaced).code();
         if (result.error != 0) return result;
     }
     if (reader.dataBytes() > kept * static_cast<int64_t>(kRecordSize)) result.error = CutData(folder, kept);

@@ -1,15 +1,14 @@
 #include "cardfile/cardfile.h"
 
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "cardfile/cardindex.h"
+#include "cardfile/durablechange.h"
 #include "runtime/programdir.h"
-#include "util/dates.h"
 #include "platform/atomicfile.h"
-#include "platform/durableappend.h"
+#include "util/dates.h"
 
 CardFile* Cards = nullptr;
 
@@ -58,9 +57,8 @@ Status IndexReady(CardFile& cf) {
 // fails after it: a folder that cannot be forced to the disk is reported;
 // an index that cannot be opened again is tried again at its next use.
 Status ReplaceIndex(CardFile& cf, const std::vector<IndexEntry>& entries, int64_t position) {
-    std::string bytes(reinterpret_cast<const char*>(entries.data()), entries.size() * kEntrySize);
     bool replaced = false;
-    Status status = platform::replaceFile(cf.indexName, cf.newIndexName, bytes, &replaced);
+    Status status = ReplaceIndexFile(cf.indexName, cf.newIndexName, entries, replaced);
     if (!replaced) return status;
     cf.changed = true;
     // The open index still refers to the replaced file; closing it cannot
@@ -96,10 +94,7 @@ Status RebuildIndex(CardFile& cf) {
 Status AppendRecord(CardFile& cf, int64_t& number) {
     if (!cf.data.isOpen()) return Status::error(103, cf.data.name());
     std::string_view bytes(reinterpret_cast<const char*>(&cf.record), sizeof cf.record);
-    Status status = platform::appendRecordsDurably(cf.data.name(), kRecordSize, bytes, number);
-    if (status.isOk() && number > INT32_MAX)
-        return Status::error(platform::kWriteError, cf.data.name());  // record numbers are 32-bit
-    return status;
+    return AppendLetterRecords(cf.data.name(), bytes, number);
 }
 
 // A changed card that keeps its date: the record buffer is appended as a

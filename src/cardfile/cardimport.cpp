@@ -10,10 +10,9 @@
 
 #include "cardfile/cardindex.h"
 #include "cardfile/cardreader.h"
-#include "platform/atomicfile.h"
+#include "cardfile/durablechange.h"
 #include "platform/cp437.h"
 #include "platform/cp437spelling.h"
-#include "platform/durableappend.h"
 #include "platform/files.h"
 #include "util/dates.h"
 
@@ -381,7 +380,7 @@ public:
     uint16_t flush() {
         if (bytes_.empty()) return 0;
         int64_t at = 0;
-        uint16_t r = platform::appendRecordsDurably(name_, sizeof(LetterRecord), bytes_, at).code();
+        uint16_t r = AppendLetterRecords(name_, bytes_, at).code();
         if (!r && first_ < 0) first_ = at;
         bytes_.clear();
         return r;
@@ -451,9 +450,8 @@ uint16_t ImportCards(const std::string& folder, const CardFeed& feed, int64_t& a
     for (std::size_t i = 0; i < newEntries.size(); ++i)
         newEntries[i].recordNumber.set(static_cast<int32_t>(records.first() + static_cast<int64_t>(i)));
     entries = IndexWith(std::move(entries), newEntries);
-    std::string index(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(IndexEntry));
     bool replaced = false;
-    const uint16_t r = platform::replaceFile(folder + "ZETT.KI3", folder + "ZETT.KI$", index, &replaced).code();
+    const uint16_t r = ReplaceIndexFile(folder + "ZETT.KI3", folder + "ZETT.KI$", entries, replaced).code();
     if (inPlace) *inPlace = replaced;
     if (replaced) added = static_cast<int64_t>(newEntries.size());
     return r;
