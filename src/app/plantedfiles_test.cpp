@@ -22,14 +22,6 @@ namespace {
 
 const DayNumber kMarch5 = DayNumberOf(5, 3, 1994);
 
-HandCard Card(const std::string& recipient, int32_t date) {
-    HandCard c;
-    c.date = date;
-    c.recipient = recipient;
-    c.lines = {"Text von " + recipient};
-    return c;
-}
-
 struct Writer {
     const char* what;
     const char* tempName;

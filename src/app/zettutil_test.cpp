@@ -15,19 +15,11 @@
 #include "testcards.h"
 #include "util/dates.h"
 #include "testenv.h"
+#include "zettutilrun.h"
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome Zettutil(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = RunZettUtil(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using Outcome = ZettutilOutcome;
 
 // zettutil with the raw bytes of print and fax caught in a file.
 struct RawOutcome {

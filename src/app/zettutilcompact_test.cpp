@@ -13,20 +13,12 @@
 #include "platform/folderlock.h"
 #include "testcards.h"
 #include "testenv.h"
+#include "zettutilrun.h"
 #include "util/dates.h"
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome Util(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = RunZettUtil(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using Outcome = ZettutilOutcome;
 
 const DayNumber kDay = DayNumberOf(5, 3, 1994);
 
@@ -45,7 +37,7 @@ protected:
     void SetUp() override { ResetProgramState(); }
     void TearDown() override { ResetProgramState(); }
     // Every card with all its fields, as export gives them.
-    std::string Cards() { return Util({"export", dir.path(), "--format", "json"}).out; }
+    std::string Cards() { return Zettutil({"export", dir.path(), "--format", "json"}).out; }
     TempProgramDir dir;
 };
 
@@ -81,7 +73,7 @@ TEST_F(ZettutilCompactTest, DropsTheRecordsNoCardNamesAndKeepsTheCards) {
         dir.write("ZETT.KE3", c.ke3);
         dir.write("ZETT.KI3", c.ki3);
         const std::string before = Cards();
-        Outcome r = Util({"compact", dir.path()});
+        Outcome r = Zettutil({"compact", dir.path()});
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
         EXPECT_TRUE(SameBytes(dir.read("ZETT.KE3"), c.ke3After));
@@ -89,13 +81,13 @@ TEST_F(ZettutilCompactTest, DropsTheRecordsNoCardNamesAndKeepsTheCards) {
         EXPECT_EQ(Cards(), before);
         EXPECT_FALSE(dir.exists("ZETT.KI$"));
         // Once more: nothing left to drop.
-        r = Util({"compact", dir.path()});
+        r = Zettutil({"compact", dir.path()});
         EXPECT_NE(r.out.find("0 records dropped"), std::string::npos) << r.out;
     }
 }
 
 TEST_F(ZettutilCompactTest, AFolderWithoutCardsIsLeftAsItIs) {
-    Outcome r = Util({"compact", dir.path()});
+    Outcome r = Zettutil({"compact", dir.path()});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "0 records dropped, ZETT.KE3 holds 0 records\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -126,7 +118,7 @@ TEST_F(ZettutilCompactTest, RefusedWhereItCouldLoseACard) {
         if (c.withIndex) dir.write("ZETT.KI3", c.ki3);
         platform::FolderLock zett;
         if (c.locked) { ASSERT_EQ(zett.acquire(dir.path()), platform::FolderLockState::Held); }
-        Outcome r = Util({"compact", dir.path()});
+        Outcome r = Zettutil({"compact", dir.path()});
         zett.release();
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.out, "");
@@ -152,15 +144,15 @@ TEST_F(ZettutilCompactTest, AFailedWriteLeavesTheCards) {
         dir.write("ZETT.KI3", index);
         const std::string before = Cards();
         failingStep = step;
-        Outcome r = Util({"compact", dir.path()});
+        Outcome r = Zettutil({"compact", dir.path()});
         failingStep.clear();
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find("cannot be compacted"), std::string::npos) << r.err;
         EXPECT_EQ(Cards(), before);
-        EXPECT_EQ(Util({"check", dir.path()}).code, 0);
+        EXPECT_EQ(Zettutil({"check", dir.path()}).code, 0);
         EXPECT_FALSE(dir.exists("ZETT.KI$"));
         // Run again, it completes.
-        EXPECT_EQ(Util({"compact", dir.path()}).code, 0);
+        EXPECT_EQ(Zettutil({"compact", dir.path()}).code, 0);
         EXPECT_EQ(Cards(), before);
         EXPECT_EQ(dir.read("ZETT.KE3").size(), 2 * 6113u);
     }

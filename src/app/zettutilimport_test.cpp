@@ -18,14 +18,12 @@
 #include "platform/folderlock.h"
 #include "testcards.h"
 #include "testenv.h"
+#include "zettutilrun.h"
 #include "util/dates.h"
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
+using Outcome = ZettutilOutcome;
 
 Outcome Import(const std::string& folder, const std::string& json, std::vector<std::string> options = {}) {
     std::istringstream in(json);
@@ -34,12 +32,6 @@ Outcome Import(const std::string& folder, const std::string& json, std::vector<s
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("-");
     int code = RunImportCommand(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
-Outcome Util(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = RunZettUtil(args, out, err);
     return {code, out.str(), err.str()};
 }
 
@@ -152,7 +144,7 @@ TEST_F(ZettutilImportTest, CardsGoBehindTheCardsOfTheirDateInTheirOrder) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "4 cards added\n");
     EXPECT_TRUE(SameBytes(dir.read("ZETT.KE3").substr(0, data.size()), data));
-    Outcome list = Util({"list", dir.path()});
+    Outcome list = Zettutil({"list", dir.path()});
     EXPECT_EQ(list.out,
               "1  1.01.1990  \n"
               "2  5.03.1994  Alt\n"
@@ -160,7 +152,7 @@ TEST_F(ZettutilImportTest, CardsGoBehindTheCardsOfTheirDateInTheirOrder) {
               "4  5.03.1994  Neu M\u00e4rz 2\n"
               "5  1.04.1994  Sp\u00e4ter\n"
               "6  1.04.1994  Neu April\n");
-    EXPECT_EQ(Util({"check", dir.path()}).out, "6 cards, 0 problems\n");
+    EXPECT_EQ(Zettutil({"check", dir.path()}).out, "6 cards, 0 problems\n");
 }
 
 TEST_F(ZettutilImportTest, AnEmptyArrayAddsNothing) {
@@ -178,7 +170,7 @@ TEST_F(ZettutilImportTest, IsRefusedWhileTheFolderIsLocked) {
     EXPECT_NE(r.err.find("in use by zett"), std::string::npos) << r.err;
     ExpectUntouched();
     // Reading goes on meanwhile.
-    EXPECT_EQ(Util({"check", dir.path()}).code, 0);
+    EXPECT_EQ(Zettutil({"check", dir.path()}).code, 0);
 }
 
 TEST_F(ZettutilImportTest, UsageErrors) {
@@ -239,15 +231,15 @@ TEST(ZettutilImportRoundTrip, ExportImportExportGivesTheSameBytes) {
 
     for (const char* format : {"json", "csv"}) {
         SCOPED_TRACE(format);
-        Outcome first = Util({"export", source.path(), "--format", "json"});
+        Outcome first = Zettutil({"export", source.path(), "--format", "json"});
         ASSERT_EQ(first.code, 0);
         target.write("ZETT.KE3", "");
         target.write("ZETT.KI3", "");
         Outcome imported = Import(target.path(), first.out);
         ASSERT_EQ(imported.code, 0) << imported.err;
-        EXPECT_EQ(Util({"export", target.path(), "--format", format}).out,
-                  Util({"export", source.path(), "--format", format}).out);
-        EXPECT_EQ(Util({"check", target.path()}).out, "12 cards, 0 problems\n");
+        EXPECT_EQ(Zettutil({"export", target.path(), "--format", format}).out,
+                  Zettutil({"export", source.path(), "--format", format}).out);
+        EXPECT_EQ(Zettutil({"check", target.path()}).out, "12 cards, 0 problems\n");
     }
     ResetProgramState();
 }
@@ -275,7 +267,7 @@ TEST(ZettutilImportFormRules, CardsTheFormCannotWriteAreExportedButNotImported) 
     b.lines = std::vector<std::string>(71, "Zeile");
     source.write("ZETT.KE3", HandRecord(a) + HandRecord(b));
     source.write("ZETT.KI3", HandIndex({{0, a.date}, {1, b.date}}));
-    Outcome exported = Util({"export", source.path(), "--format", "json"});
+    Outcome exported = Zettutil({"export", source.path(), "--format", "json"});
     ASSERT_EQ(exported.code, 0);
     Outcome r = Import(target.path(), exported.out);
     EXPECT_EQ(r.code, 1);
@@ -302,7 +294,7 @@ TEST_F(ZettutilImportTest, SeventyLinesOfCharacters32To255AreTaken) {
                                        "}, {\"date\": \" 5.03.1994\", \"kind\": 1, \"lines\": " + lines + "}]");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "2 cards added\n");
-    EXPECT_EQ(Util({"check", dir.path()}).out, "4 cards, 0 problems\n");
+    EXPECT_EQ(Zettutil({"check", dir.path()}).out, "4 cards, 0 problems\n");
 }
 
 TEST_F(ZettutilImportTest, TransliterateWritesWhatTheCodePageLacksAsAGermanOfficeWould) {
@@ -322,7 +314,7 @@ TEST_F(ZettutilImportTest, TransliterateWritesWhatTheCodePageLacksAsAGermanOffic
     Outcome r = Import(dir.path(), "[" + card + "]", {"--transliterate"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "1 card added\n");
-    Outcome exported = Util({"export", dir.path(), "--format", "csv"});
+    Outcome exported = Zettutil({"export", dir.path(), "--format", "csv"});
     EXPECT_NE(exported.out.find("\"\"Gr\u00fc\u00dfe\"\" - Dvor\u00e1k"), std::string::npos) << exported.out;
     EXPECT_NE(exported.out.find("Preis 100 EUR..."), std::string::npos) << exported.out;
 
@@ -446,5 +438,5 @@ TEST_F(ZettutilImportTest, AFaultAfterCardsWereWrittenTakesThemBack) {
     r = Import(dir.path(), MinimalCards(1500) + "]");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "1500 cards added\n");
-    EXPECT_EQ(Util({"check", dir.path()}).out, "1502 cards, 0 problems\n");
+    EXPECT_EQ(Zettutil({"check", dir.path()}).out, "1502 cards, 0 problems\n");
 }

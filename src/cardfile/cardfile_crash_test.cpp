@@ -36,14 +36,6 @@ std::string ReadWholeFile(const std::string& path) {
 
 const DayNumber kToday = DayNumberOf(5, 3, 1994);
 
-HandCard Card(const std::string& recipient, int32_t date) {
-    HandCard c;
-    c.date = date;
-    c.recipient = recipient;
-    c.lines = {"Text von " + recipient};
-    return c;
-}
-
 platform::Status StoreNew(const HandCard& c) {
     ClearRecord(*Cards);
     Cards->record.date.set(c.date);

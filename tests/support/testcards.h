@@ -15,6 +15,15 @@ struct HandCard {
     uint8_t kind = 1;
 };
 
+// A card of the date with the recipient and one text line naming it.
+inline HandCard Card(const std::string& recipient, int32_t date) {
+    HandCard c;
+    c.date = date;
+    c.recipient = recipient;
+    c.lines = {"Text von " + recipient};
+    return c;
+}
+
 inline void PutLe32(std::string& b, std::size_t at, int32_t v) {
     auto u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(u >> (8 * i));
