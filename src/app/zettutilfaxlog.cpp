@@ -40,9 +40,13 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
         if ((b(i + k) & 0xC0) != 0x80) return 0;
     if (n == 3 && ((c == 0xE0 && b(i + 1) < 0xA0) || (c == 0xED && b(i + 1) >= 0xA0))) return 0;
     if (n == 4 && ((c == 0xF0 && b(i + 1) < 0x90) || (c == 0xF4 && b(i + 1) >= 0x90))) return 0;
-    // C1 control characters (U+0080 to U+009F) steer terminals too.
-    if (n == 2 && c == 0xC2 && b(i + 1) < 0xA0) return 0;
     return n;
+}
+
+// C1 control characters (U+0080 to U+009F) steer terminals too.
+bool IsC1Control(std::string_view sequence) {
+    return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+           static_cast<unsigned char>(sequence[1]) < 0xA0;
 }
 
 // The text as it may reach a terminal: UTF-8 kept, control characters and
@@ -56,7 +60,8 @@ std::string Shown(std::string_view s, std::size_t* width = nullptr) {
             shown += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
             ++i;
         } else if (std::size_t n = SequenceLength(s, i)) {
-            shown.append(s.substr(i, n));
+            if (IsC1Control(s.substr(i, n))) shown += '?';
+            else shown.append(s.substr(i, n));
             i += n;
         } else {
             shown += '?';
@@ -156,7 +161,8 @@ int RunFaxlogCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!platform::readableDirectory(folder)) return Fail(err, Shown(folder) + " is not a readable folder");
 
     bool unnamed = false;
-    const std::string journalFolder = JournalFolder(folder, unnamed);
+    std::string journalFolder = platform::nativePath(JournalFolder(folder, unnamed));
+    if (!journalFolder.empty() && journalFolder.back() != '/') journalFolder += '/';
     const std::string path = platform::nativePath(journalFolder + kJournalName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
