@@ -14,7 +14,7 @@ BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev
 # batch; netpbm's ppmtopcx makes test pictures and pbmtolj is the logo speed
 # yardstick; poppler-utils (pdftotext, pdfinfo) and file read the rendered
 # pages back.
-TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file
+TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file python3-aiosmtpd msmtp
 # dpkg-shlibdeps and dpkg-buildflags, and the package's checks.
 DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
 PACKAGES := $(BUILD_PACKAGES)

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/zettprint.h"
+#include "app/zettutilfaxlog.h"
 #include "app/zettutillogo.h"
 #include "app/zettutilimport.h"
 #include "app/zettutilrender.h"
@@ -365,6 +366,13 @@ const Tool kTools[] = {
      "command line zett would run goes to standard\n"
      "error, and nothing is run\n",
      RunFax},
+    {"faxlog", "faxlog [DIR]",
+     "the fax journal FAXJOURNAL.TXT of the fax\n"
+     "directory that DIR's ZETT.CFG names (or of DIR\n"
+     "itself): one attempt of the fax batch a line,\n"
+     "its date and time, number, fax file, way and\n"
+     "result (sent, queued, failed and why)\n",
+     [](const std::vector<std::string>& args, const Io& io) { return RunFaxlogCommand(args, io.out, io.err); }},
     {"logo", "logo FILE --mode M [--ibm] --x P --y P",
      "the printer bytes of the PCX picture FILE as a\n"
      "logo alone, on standard output: graphics mode M\n"
