@@ -13,7 +13,8 @@ BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev
 # tmux drives the whole-program tests; efax (efix, fax) the example fax
 # batch; netpbm's ppmtopcx makes test pictures and pbmtolj is the logo speed
 # yardstick; poppler-utils (pdftotext, pdfinfo) and file read the rendered
-# pages back.
+# pages back; python3-aiosmtpd and msmtp are the fax test's mail server and
+# sendmail.
 TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file python3-aiosmtpd msmtp
 # dpkg-shlibdeps and dpkg-buildflags, and the package's checks.
 DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils

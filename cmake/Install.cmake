@@ -64,7 +64,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Zettelfix is a German text-mode office program: a card file of short
 business letters. Letters are merged into templates of your own and printed
 on Epson, IBM Proprinter and PCL printers, with a PCX logo as raster
-graphics, or written to a fax file and sent with efax. It is the MS-DOS
+graphics, or written to a fax file and sent through a fax modem (efax), a
+HylaFAX server or a mail-to-fax service. It is the MS-DOS
 program Zettelfix 3.0 rebuilt for Linux terminals and reads and writes the
 original's files byte for byte. zettutil lists, checks and exports the card
 file from the shell.")
@@ -73,7 +74,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # To print and fax: efax for the example fax batch, the CUPS client for
-# lp, the font zettutil render draws in. xdg-utils only opens a preview.
+# lp, the font zettutil render draws in. xdg-utils only opens a preview;
+# hylafax-client and a mail transfer agent are the fax batch's other ways.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "efax, cups-client, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, hylafax-client, msmtp-mta | mail-transport-agent")
 include(CPack)
