@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
-#include "config/configfile.h"
 #include "platform/files.h"
-#include "print/logoprint.h"
-#include "print/printer.h"
-#include "runtime/lastioresult.h"
-#include "runtime/programdir.h"
-#include "tui/boxes.h"
+#include "platform/filestatus.h"
 #include "util/dates.h"
 #include "util/textutil.h"
 #include "util/valinteger.h"
@@ -21,13 +16,20 @@ constexpr int kTextSlots = 70;
 // reproduces itself would loop for ever. No real line needs this many passes.
 constexpr int kMaxPasses = 1000;
 
-uint16_t QueryIo() { return LastIoResult = platform::ioResult(); }
-
-std::string TemplateName(uint8_t kind) { return ProgramFile("ZETT" + std::to_string(kind) + ".TXT"); }
+// What the lines of one merge share.
+struct Merge {
+    const LetterRecord& letter;
+    const ConfigRecordLayout& config;
+    TextChannel& text;
+    LetterPrinter* printer;
+    const std::function<void()>& logoInFax;
+    MergeResult& result;
+};
 
 // The value of a fixed placeholder name; false for any other name.
-bool FixedValue(const std::string& name, const LetterRecord& letter, std::string& value) {
-    const ConfigRecordLayout& c = ConfigRecord;
+bool FixedValue(const std::string& name, const Merge& m, std::string& value) {
+    const ConfigRecordLayout& c = m.config;
+    const LetterRecord& letter = m.letter;
     if (name == "ABSFIRMA") value = c.SenderCompany.str();
     else if (name == "ABSNAME") value = c.SenderName.str();
     else if (name == "ABSSTRASSE") value = c.SenderStreet.str();
@@ -59,18 +61,20 @@ void AdaptBlockChars(std::string& line) {
 // letter without text) leaves no blanks behind for the next one.
 class LineOutput {
 public:
+    explicit LineOutput(const Merge& m) : m_(m) {}
     void margin() {
         if (marginDone_) return;
-        OutputFile.write(std::string(ConfigRecord.LeftMargin, ' '));
+        m_.text.write(std::string(m_.config.LeftMargin, ' '));
         marginDone_ = true;
     }
     void line(std::string_view text) {
         margin();
-        OutputFile.writeLine(text);
+        m_.text.line(text);
         marginDone_ = false;
     }
 
 private:
+    const Merge& m_;
     bool marginDone_ = false;
 };
 
@@ -90,19 +94,20 @@ void ExpandText(const std::string& line, std::size_t column, const LetterRecord&
     }
 }
 
-void PlaceLogo(const std::string& name, bool toFax, LineOutput& out) {
-    if (toFax) {
-        ErrorBox("Grafikeinbindung nur beim Ausdruck m\x94glich!");
+void PlaceLogo(const std::string& name, const Merge& m, LineOutput& out) {
+    if (!m.printer) {
+        ++m.result.logosInFax;
+        if (m.logoInFax) m.logoInFax();
         return;
     }
     LogoArguments args = ReadLogoArguments(name);
     out.margin();  // the logo starts where the line's text would
-    LogoPrint(args.file, args.xPercent, args.yPercent);
+    m.result.logos.push_back(m.printer->printLogo(args.file, args.xPercent, args.yPercent));
 }
 
-void ProcessLine(std::string line, const LetterRecord& letter, bool toFax) {
-    LineOutput out;
-    if (ConfigRecord.BlockCharMode == 2) AdaptBlockChars(line);
+void ProcessLine(std::string line, const Merge& m) {
+    LineOutput out(m);
+    if (m.config.BlockCharMode == 2) AdaptBlockChars(line);
     std::string name;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         name.clear();
@@ -114,17 +119,46 @@ void ProcessLine(std::string line, const LetterRecord& letter, bool toFax) {
         name = line.substr(p1 + 1, p2 - p1 - 1);
         std::fill(line.begin() + static_cast<std::ptrdiff_t>(p1), line.begin() + static_cast<std::ptrdiff_t>(p2) + 1,
                   ' ');
-        if (name.starts_with("LOGO")) PlaceLogo(name, toFax, out);
+        if (name.starts_with("LOGO")) PlaceLogo(name, m, out);
         std::string value;
-        if (FixedValue(name, letter, value)) SubstituteAt(line, value, p1 + 1);
+        if (FixedValue(name, m, value)) SubstituteAt(line, value, p1 + 1);
         if (name.starts_with("ZEILE")) {
-            ExpandText(line, p1 + 1, letter, out);
+            ExpandText(line, p1 + 1, m.letter, out);
             return;
         }
         if (name.empty()) break;  // "##" leaves the rest of the line as it is
     }
     out.line(line);
 }
+
+// The lines of a template file, read through the program's text file.
+class TemplateLines {
+public:
+    explicit TemplateLines(std::string name) : name_(std::move(name)), file_(name_) {}
+    platform::Status open() {
+        file_.reset();
+        return platform::takeFileStatus(name_);
+    }
+    // The next line into line; false at the end or when it cannot be read
+    // (status then tells why).
+    bool next(std::string& line, platform::Status& status) {
+        bool atEnd = file_.eof();
+        status = platform::takeFileStatus(name_);
+        if (!status.isOk() || atEnd) return false;
+        line = file_.readLine();
+        status = platform::takeFileStatus(name_);
+        return status.isOk();
+    }
+    // An error closing the template is of no use to anyone.
+    void close() {
+        file_.close();
+        (void)platform::takeFileStatus(name_);
+    }
+
+private:
+    std::string name_;
+    platform::TextFile file_;
+};
 
 }  // namespace
 
@@ -154,20 +188,22 @@ LogoArguments ReadLogoArguments(std::string_view name) {
     return args;
 }
 
-void MergeTemplate(const LetterRecord& letter, bool toFax) {
+MergeResult MergeTemplate(const LetterRecord& letter, const ConfigRecordLayout& config, const ProgramFolders& folders,
+                          TextChannel& text, LetterPrinter* printer, const std::function<void()>& logoInFax) {
+    MergeResult result;
+    const Merge m{letter, config, text, printer, logoInFax, result};
     if (letter.kind != 6)
-        for (int i = 0; i < ConfigRecord.TopLines; ++i) OutputFile.writeLine("");
-    platform::TextFile tpl(TemplateName(letter.kind));
-    tpl.reset();
-    if (QueryIo() != 0) return;
-    for (;;) {
-        bool atEnd = tpl.eof();
-        // A write error of the last line is pending here and ends the letter.
-        if (QueryIo() != 0 || atEnd) break;
-        std::string line = tpl.readLine();
-        if (QueryIo() != 0) break;
-        ProcessLine(std::move(line), letter, toFax);
+        for (int i = 0; i < config.TopLines; ++i) text.line("");
+    if (!text.failed()) {
+        TemplateLines tpl(folders.file("ZETT" + std::to_string(letter.kind) + ".TXT"));
+        result.templateRead = tpl.open();
+        if (result.templateRead.isOk()) {
+            std::string line;
+            // A failed write ends the letter after its line.
+            while (!text.failed() && tpl.next(line, result.templateRead)) ProcessLine(std::move(line), m);
+            tpl.close();
+        }
     }
-    tpl.close();
-    platform::ioResult();  // an error closing the template is of no use to anyone
+    result.written = text.status();
+    return result;
 }

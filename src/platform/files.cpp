@@ -2,7 +2,6 @@
 
 #include "platform/exitchain.h"
 #include "platform/filechanges.h"
-#include "platform/printerports.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -436,7 +435,6 @@ void DosFile::flush() {
 TextFile::~TextFile() {
     if (isOpen() && output_) flushOut();
     if (fd_ >= 0) ::close(fd_);
-    if (port_ >= 0 && output_) closePortChannel(port_);
 }
 
 bool TextFile::ready(bool forOutput) {
@@ -452,17 +450,6 @@ bool TextFile::ready(bool forOutput) {
     return true;
 }
 
-// Opens the printer port the name stands for; false when it names none.
-bool TextFile::openPort(bool forOutput) {
-    int port = printerPortOfPath(name_);
-    if (port < 0) return false;
-    // Reading a printer finds nothing; only output reaches the port.
-    if (uint16_t err = forOutput ? openPortChannel(port) : 0) setIoResult(err);
-    else port_ = port;
-    device_ = true;
-    return true;
-}
-
 static bool isCharacterDevice(int fd) {
     struct stat st;
     return fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
@@ -474,7 +461,6 @@ void TextFile::reset() {
     output_ = false;
     buf_.clear();
     pos_ = 0;
-    if (openPort(false)) return;
     fd_ = openNative(name_, O_RDONLY);
     device_ = isCharacterDevice(fd_);
 }
@@ -484,7 +470,6 @@ void TextFile::rewrite() {
     if (isOpen()) close();
     output_ = true;
     buf_.clear();
-    if (openPort(true)) return;
     fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
 }
@@ -494,7 +479,6 @@ void TextFile::rewriteFresh() {
     if (isOpen()) close();
     output_ = true;
     buf_.clear();
-    if (openPort(true)) return;
     fd_ = createFresh(name_);
     device_ = false;
 }
@@ -504,7 +488,6 @@ void TextFile::append() {
     if (isOpen()) close();
     output_ = true;
     buf_.clear();
-    if (openPort(true)) return;
     fd_ = openNative(name_, O_WRONLY | O_APPEND, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
 }
@@ -515,11 +498,6 @@ void TextFile::close() {
         return;
     }
     if (output_) flushOut();
-    if (port_ >= 0) {
-        if (output_) closePortChannel(port_);
-        port_ = -1;
-        return;
-    }
     int r = ::close(fd_);
     fd_ = -1;
     if (r != 0) setIoResult(dosErrorFromErrno(errno, output_));
@@ -527,7 +505,6 @@ void TextFile::close() {
 
 bool TextFile::fill() {
     if (pos_ < buf_.size()) return true;
-    if (port_ >= 0) return false;
     char tmp[4096];
     ssize_t r;
     for (;;) {
@@ -579,11 +556,6 @@ void TextFile::write(std::string_view text) {
 
 void TextFile::flushOut() {
     if (buf_.empty()) return;
-    if (port_ >= 0) {
-        if (uint16_t err = writePortChannel(port_, buf_)) setIoResult(err);
-        buf_.clear();
-        return;
-    }
     int err = 0;
     writeFully(fd_, buf_.data(), buf_.size(), err);
     if (err) setIoResult(dosErrorFromErrno(err, true));

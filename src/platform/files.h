@@ -13,11 +13,8 @@
 // Paths accept "/" and "\" as separators and an optional drive letter; a
 // name that does not exist as written is matched case-insensitively.
 //
-// A text file whose name is a printer device (LPT1 to LPT3, PRN, under any
-// folder, see printerports.h) is that printer port: rewrite and append open
-// it, writes go to the port, reading finds the end at once. On a port or
-// another character device every write is handed on at once; on a disk
-// file the buffer is written when full or on closing.
+// A text file on a character device hands every write on at once; on a
+// disk file the buffer is written when full or on closing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -126,11 +123,10 @@ public:
     // Creates the file anew for writing: whatever lies at the name (a file,
     // a link, a FIFO) is removed first and the file is created exclusively,
     // so that no link is followed and no other name of an old file changes.
-    // A printer port name opens the port, as rewrite does.
     void rewriteFresh();
     void append();  // open for writing at the end
     void close();
-    bool isOpen() const { return fd_ >= 0 || port_ >= 0; }
+    bool isOpen() const { return fd_ >= 0; }
 
     // Reads the next line (without its end); longer lines are cut to 255.
     std::string readLine();
@@ -143,13 +139,11 @@ public:
 
 private:
     bool ready(bool forOutput);
-    bool openPort(bool forOutput);
     bool fill();
     void flushOut();
     std::string name_;
     int fd_ = -1;
-    int port_ = -1;        // the printer port while open on one
-    bool device_ = false;  // a character device or port: no buffering
+    bool device_ = false;  // a character device: no buffering
     bool output_ = false;
     std::string buf_;
     std::size_t pos_ = 0;

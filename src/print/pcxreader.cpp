@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/filestatus.h"
+
 namespace {
 
 // The logo work buffer: taken once, kept for the whole run.
@@ -52,32 +54,32 @@ void AllocateLogoBuffer() {
 }
 
 int16_t ReadPcxHeader(std::string_view name, PcxHeader& header) {
-    platform::ioResult();
+    (void)platform::takeFileStatus(name);
     std::memset(&header, 0, sizeof header);
     platform::DosFile f(name);
     f.resetReadOnly(1);
-    if (uint16_t r = platform::ioResult()) return static_cast<int16_t>(r);
+    if (uint16_t r = platform::takeFileStatus(name).code()) return static_cast<int16_t>(r);
     f.blockRead(&header, sizeof header);
-    if (uint16_t r = platform::ioResult()) {
+    if (uint16_t r = platform::takeFileStatus(name).code()) {
         f.close();
-        platform::ioResult();
+        (void)platform::takeFileStatus(name);
         return static_cast<int16_t>(r);
     }
     f.close();
-    auto result = static_cast<int16_t>(platform::ioResult());
+    auto result = static_cast<int16_t>(platform::takeFileStatus(name).code());
     if (result == 0 && (header.version > 5 || header.encoding > 1)) result = -1;
     return result;
 }
 
 bool LogoReader::openBody(std::string_view name, const PcxHeader& header) {
     AllocateLogoBuffer();
-    platform::ioResult();
+    (void)platform::takeFileStatus(name);
     file_.assign(name);
     file_.resetReadOnly(1);
-    if (platform::ioResult() != 0) return false;
+    if (!platform::takeFileStatus(name).isOk()) return false;
     int64_t size = file_.fileSize();
     file_.seek(sizeof(PcxHeader));
-    if (platform::ioResult() != 0 || size <= static_cast<int64_t>(sizeof(PcxHeader))) {
+    if (!platform::takeFileStatus(name).isOk() || size <= static_cast<int64_t>(sizeof(PcxHeader))) {
         close();
         return false;
     }
@@ -92,7 +94,7 @@ bool LogoReader::openBody(std::string_view name, const PcxHeader& header) {
 
 void LogoReader::close() {
     if (file_.isOpen()) file_.close();
-    platform::ioResult();
+    (void)platform::takeFileStatus(file_.name());
 }
 
 // The next byte of the body. At the end of the file the byte at the last
@@ -102,7 +104,7 @@ uint8_t LogoReader::takeByte() {
         if (!atEnd_) {
             uint32_t got = 0;
             file_.blockRead(logoBuffer.get(), fill_, &got);
-            platform::ioResult();
+            (void)platform::takeFileStatus(file_.name());
             if (got == 0) {
                 atEnd_ = true;
             } else {
