@@ -6,7 +6,6 @@
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/folderlock.h"
-#include "print/pcxreader.h"
 #include "tui/help.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
@@ -77,7 +76,6 @@ int CheckCatalogueFile(const std::string& folder, const std::string& shareFolder
 
 void StartUp() {
     InitModules();
-    AllocateLogoBuffer();
     ClearScreen();
     LoadConfiguration();
     InitMouse();
