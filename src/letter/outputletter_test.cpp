@@ -294,6 +294,23 @@ TEST_F(OutputLetterTest, AKindSixLogoIsPrintedAtTheTopThenAnEmptyLineAndTheText)
     EXPECT_EQ(Printed(), kInit + logo.bytes() + "\r\n   Logo-Brief an Dr. K. Meier\r\n" + kFormFeed);
 }
 
+// The text goes to a print file, the logo to LPT2, which goes nowhere: the
+// logo fails at once, the letter is printed, and the box tells afterwards.
+TEST_F(OutputLetterTest, ALogoPortThatIsNotReadyIsShownAfterTheLetter) {
+    ConfigRecord.PortName = "BRIEFE.PRN";
+    ConfigRecord.BiosPrinter = 1;
+    letter().kind = 6;
+    dir->write("logo.pcx", PcxFileOf(TestPattern(120, 40)));
+    ASSERT_EQ(platform::changeDirectory(dir->path()), 0);
+    for (char ch : std::string("logo.pcx")) machine->key(static_cast<uint8_t>(ch));
+    machine->key(KeyWord::Enter);
+    machine->key(KeyWord::Enter);  // 70 %
+    ExpectBox("Dateizugriff verweigert!");
+    Run(Scan::F2);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Dateizugriff verweigert!"});
+    EXPECT_EQ(dir->read("BRIEFE.PRN"), "\r\n   Logo-Brief an Dr. K. Meier\r\n" + kFormFeed);
+}
+
 TEST_F(OutputLetterTest, ALogoPlaceholderInAFaxShowsItsBoxEachTime) {
     FaxDirectory(true);
     dir->write("ZETT1.TXT", "#LOGO/a.pcx/50/50#An #EMPFAENGER#\r\n#LOGO/b.pcx/9/9#\r\n");
