@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/configfile.h"
+#include "platform/bytesink.h"
 #include "platform/printerports.h"
 #include "print/logoprint.h"
 #include "logopicture.h"
@@ -13,35 +13,34 @@
 
 namespace {
 
+constexpr LogoSettings kPcl300{1, 0};
+
 // LogoPrint with the printer bytes kept in memory.
 void LogoPrintPcl300(benchmark::State& state) {
     const std::string picture = LogoPicture("pcx");
-    ConfigRecord = DefaultConfigRecord();
-    ConfigRecord.GraphicsMode = 1;
-    std::string bytes;
-    platform::setPrinterByteSink([&bytes](int, uint8_t b) { bytes += static_cast<char>(b); });
+    platform::MemorySink bytes;
     for (auto _ : state) {
         bytes.clear();
-        LogoPrint(picture, 100, 100);
-        benchmark::DoNotOptimize(bytes.data());
+        LogoPrint(picture, 100, 100, kPcl300, bytes);
+        benchmark::DoNotOptimize(bytes.bytes().data());
     }
-    platform::setPrinterByteSink(nullptr);
-    state.counters["printer_bytes"] = static_cast<double>(bytes.size());
+    state.counters["printer_bytes"] = static_cast<double>(bytes.bytes().size());
 }
 
-// Through the printer port to a file, as ZETT_LPT1 can set it: one write
-// of the BIOS path per byte.
+// Through the printer port to a file, as ZETT_LPT1 can set it: one job.
 void LogoPrintPcl300ToPortFile(benchmark::State& state) {
     const std::string picture = LogoPicture("pcx");
     const std::string out = std::filesystem::path(picture).replace_filename("port.out").string();
     setenv("ZETT_LPT1", out.c_str(), 1);
-    ConfigRecord = DefaultConfigRecord();
-    ConfigRecord.GraphicsMode = 1;
-    ConfigRecord.BiosPrinter = 0;
     for (auto _ : state) {
         std::filesystem::remove(out);
-        LogoPrint(picture, 100, 100);
-        platform::endPrintJob(0);
+        platform::PrinterPort port;
+        if (!port.open(0, {}).isOk()) {
+            state.SkipWithError("LPT1 cannot be opened");
+            break;
+        }
+        LogoPrint(picture, 100, 100, kPcl300, port);
+        port.close();
     }
 }
 

@@ -8,8 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "config/configfile.h"
-#include "platform/printerports.h"
+#include "platform/bytesink.h"
 #include "print/logoprint.h"
 #include "render/pagedrawing.h"
 #include "render/streamfamily.h"
@@ -22,13 +21,10 @@ std::string LogoPcx() { return LogoPicture("pcx"); }
 
 // The letter's stream: the PCL set-up, the logo at 100 %, a text line.
 std::string LetterStream() {
-    ConfigRecord = DefaultConfigRecord();
-    ConfigRecord.GraphicsMode = 1;
-    std::string bytes = "\x1B(10U";
-    platform::setPrinterByteSink([&bytes](int, uint8_t b) { bytes += static_cast<char>(b); });
-    LogoPrint(LogoPcx(), 100, 100);
-    platform::setPrinterByteSink(nullptr);
-    return bytes + "\r\nSehr geehrte Damen und Herren,\r\n\f";
+    platform::MemorySink bytes;
+    (void)bytes.write("\x1B(10U");
+    LogoPrint(LogoPcx(), 100, 100, {1, 0}, bytes);
+    return bytes.bytes() + "\r\nSehr geehrte Damen und Herren,\r\n\f";
 }
 
 void LogoLetterStream(benchmark::State& state) {

@@ -1,11 +1,11 @@
 // Fuzz target of the template merge: the input holds a template and a card
 // (see SplitInput; the card is cut or padded with zeros to a whole
-// record). The card is merged through the template of its kind twice: into
-// a fax file with the default settings, and for the printer with the
-// widest margin, block characters replaced and logo graphics on (the
-// printer bytes counted and dropped). The folder holds a small logo,
-// LOGO.PCX, for templates that name one; the merge runs with the folder
-// as the working directory, which is given back after each input.
+// record). The card is merged through the template of its kind twice: for
+// the fax file with the default settings, and for the printer with the
+// widest margin, block characters replaced and logo graphics on (the bytes
+// counted and dropped). The folder holds a small logo, LOGO.PCX, for
+// templates that name one; the merge runs with the folder as the working
+// directory, which is given back after each input.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,12 +16,9 @@
 #include "config/configfile.h"
 #include "fuzzenv.h"
 #include "letter/templatemerge.h"
-#include "platform/files.h"
-#include "platform/headless.h"
-#include "platform/keywords.h"
-#include "platform/headless.h"
-#include "platform/printerports.h"
+#include "platform/bytesink.h"
 #include "print/printer.h"
+#include "print/textchannel.h"
 
 namespace {
 
@@ -36,18 +33,25 @@ std::string SmallLogo() {
     return pcx;
 }
 
-void Merge(const LetterRecord& card, bool toFax) {
-    // An error box (a logo in a fax) waits for a key.
-    auto& machine = static_cast<platform::HeadlessBackend&>(*platform::currentBackend());
-    for (int i = 0; i < 4; ++i) machine.key(KeyWord::Esc);
-    OutputFile.assign(FuzzDir() + "OUT.TXT");
-    (void)OutputFile.rewrite();
-    OutputOpen = true;
-    try {
-        (void)MergeTemplate(card, toFax);
-    } catch (const platform::ScriptExhausted&) {}
-    if (OutputFile.isOpen()) (void)OutputFile.close();
-    OutputOpen = false;
+// Counts the bytes and drops them: a template of many ZEILE lines makes
+// more than memory holds.
+class CountingSink final : public platform::ByteSink {
+public:
+    platform::Status write(std::string_view bytes) override {
+        count_ += bytes.size();
+        return platform::Status::ok();
+    }
+
+private:
+    uint64_t count_ = 0;
+};
+
+void Merge(const LetterRecord& card, const ConfigRecordLayout& config, bool toFax) {
+    CountingSink out;
+    TextChannel text(out);
+    LetterPrinter printer;
+    printer.openOn(config, out);
+    MergeTemplate(card, config, {FuzzDir(), ""}, text, toFax ? nullptr : &printer);
 }
 
 // A logo named without a folder is looked for in the current one: the
@@ -80,19 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InFuzzFolder folder;
     WriteFuzzFile("ZETT" + std::to_string(card.kind) + ".TXT", tpl);
 
-    ConfigRecord = DefaultConfigRecord();
-    Merge(card, true);
+    ConfigRecordLayout config = DefaultConfigRecord();
+    Merge(card, config, true);
 
-    static uint64_t sent = 0;
-    platform::setPrinterByteSink([](int, uint8_t) { ++sent; });
-    ConfigRecord.LeftMargin = 200;
-    ConfigRecord.TopLines = 3;
-    ConfigRecord.BlockCharMode = 2;
-    ConfigRecord.GraphicsMode = 0;
+    config.LeftMargin = 200;
+    config.TopLines = 3;
+    config.BlockCharMode = 2;
+    config.GraphicsMode = 0;
     const std::string sender(50, '\xDB');
-    ConfigRecord.SenderCompany = sender;
-    ConfigRecord.SenderFax = sender;
-    Merge(card, false);
-    platform::setPrinterByteSink(nullptr);
+    config.SenderCompany = sender;
+    config.SenderFax = sender;
+    Merge(card, config, false);
     return 0;
 }

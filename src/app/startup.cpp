@@ -7,7 +7,6 @@
 #include "platform/exitchain.h"
 #include "platform/files.h"
 #include "platform/folderlock.h"
-#include "print/pcxreader.h"
 #include "runtime/catalogue.h"
 #include "tui/boxes.h"
 #include "tui/help.h"
@@ -91,7 +90,6 @@ int CheckCatalogueFile(const std::string& folder, const std::string& shareFolder
 
 void StartUp() {
     InitModules();
-    AllocateLogoBuffer();
     ClearScreen();
     // Without a catalogue every message is empty and the built-in answer
     // keys stay in force: the program still runs.

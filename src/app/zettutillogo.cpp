@@ -2,11 +2,23 @@
 
 #include <charconv>
 
-#include "config/configfile.h"
-#include "platform/printerports.h"
+#include "platform/bytesink.h"
 #include "print/logoprint.h"
 
 namespace {
+
+// The logo's bytes on a stream (standard output).
+class StreamSink final : public platform::ByteSink {
+public:
+    explicit StreamSink(std::ostream& out) : out_(out) {}
+    platform::Status write(std::string_view bytes) override {
+        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return out_ ? platform::Status::ok() : platform::Status::error(101);
+    }
+
+private:
+    std::ostream& out_;
+};
 
 struct LogoArgs {
     std::string file;
@@ -51,23 +63,10 @@ int RunLogoCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "zettutil: " << problem << " (see zettutil --help)\n";
         return 2;
     }
-    ConfigRecord = DefaultConfigRecord();
-    ConfigRecord.GraphicsMode = static_cast<uint8_t>(a.mode);
-    ConfigRecord.IbmVariant = a.ibm ? 1 : 0;
-    ConfigRecord.BiosPrinter = 0;
-    // The BIOS printer path goes to the output instead of a port.
-    std::string bytes;
-    platform::setPrinterByteSink([&bytes, &out](int, uint8_t b) {
-        bytes += static_cast<char>(b);
-        if (bytes.size() >= 65536) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            bytes.clear();
-        }
-    });
-    LogoPrint(a.file, static_cast<int16_t>(a.x), static_cast<int16_t>(a.y));
-    platform::setPrinterByteSink(nullptr);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
+    StreamSink sink(out);
+    const LogoSettings settings{static_cast<uint8_t>(a.mode), static_cast<uint8_t>(a.ibm ? 1 : 0)};
+    LogoResult logo = LogoPrint(a.file, static_cast<int16_t>(a.x), static_cast<int16_t>(a.y), settings, sink);
+    if (logo.end == LogoResult::End::WriteFailed || !out.flush()) {
         err << "zettutil: the output cannot be written\n";
         return 2;
     }

@@ -5,9 +5,8 @@
 #include <sstream>
 
 #include "app/zettutil.h"
-#include "config/configfile.h"
 #include "pcxtest.h"
-#include "platform/printerports.h"
+#include "platform/bytesink.h"
 #include "print/logoprint.h"
 #include "testenv.h"
 
@@ -37,13 +36,10 @@ TEST_F(ZettUtilLogoTest, WritesTheLogoBytesOfTheModeAlone) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(Run(c.args), 0) << err.str();
         // The same bytes as the program sends to the printer port.
-        ConfigRecord = DefaultConfigRecord();
-        ConfigRecord.GraphicsMode = static_cast<uint8_t>(c.mode);
-        ConfigRecord.IbmVariant = static_cast<uint8_t>(c.ibm);
-        std::string sent;
-        platform::setPrinterByteSink([&sent](int, uint8_t b) { sent += static_cast<char>(b); });
-        LogoPrint(file, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
-        platform::setPrinterByteSink(nullptr);
+        platform::MemorySink printer;
+        LogoPrint(file, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
+                  {static_cast<uint8_t>(c.mode), static_cast<uint8_t>(c.ibm)}, printer);
+        const std::string& sent = printer.bytes();
         EXPECT_EQ(out.str(), sent);
         EXPECT_EQ(c.mode == 5, sent.empty());
     }

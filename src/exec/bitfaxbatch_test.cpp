@@ -243,9 +243,14 @@ TEST_F(BitfaxBatchTest, EveryWayGetsTheSameDiallingCharacters) {
         EXPECT_EQ(Lines(dir.read("SENDFAX.TXT")).at(2), n.dialled);
         EXPECT_EQ(lastEntry().at(1), n.dialled);
         ASSERT_EQ(run(args, "'ZETT_FAX=mail:fax-%n@gw.example.net'"), 0) << err();
-        EXPECT_NE(("\n" + dir.read("MAIL.TXT")).find("\nTo: fax-" + std::string(n.dialled) + "@gw.example.net\n"),
-                  std::string::npos)
-            << dir.read("MAIL.TXT");
+        // Appended piece by piece: GCC 12 misreads a literal joined to a
+        // temporary (-Wrestrict).
+        std::string mail = "\n";
+        mail += dir.read("MAIL.TXT");
+        std::string to = "\nTo: fax-";
+        to += n.dialled;
+        to += "@gw.example.net\n";
+        EXPECT_NE(mail.find(to), std::string::npos) << mail;
         EXPECT_EQ(lastEntry().at(1), n.dialled);
         EXPECT_EQ(lastEntry().at(3), "mail:fax-" + std::string(n.dialled) + "@gw.example.net");
     }
@@ -293,7 +298,9 @@ TEST_F(BitfaxBatchTest, TheMailGoesToTheNumbersAddressWithThePdfAttached) {
     const std::string mail = dir.read("MAIL.TXT");
     const std::size_t headEnd = mail.find("\n\n");
     ASSERT_NE(headEnd, std::string::npos) << mail;
-    const std::string head = "\n" + mail.substr(0, headEnd + 1);
+    // Appended: GCC 12 misreads a literal joined to a temporary (-Wrestrict).
+    std::string head = "\n";
+    head += mail.substr(0, headEnd + 1);
     for (const char* h : {"\nFrom: buero@example.org\n", "\nTo: 02214711@fax.example.net\n", "\nSubject: Fax an 02214711\n",
                           "\nMIME-Version: 1.0\n", "\nDate: "})
         EXPECT_NE(head.find(h), std::string::npos) << h << " in\n" << head;

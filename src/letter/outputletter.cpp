@@ -1,17 +1,12 @@
 #include "letter/outputletter.h"
 
 #include "cardfile/cardfile.h"
-#include "config/configfile.h"
 #include "exec/runcommand.h"
-#include "letter/templatemerge.h"
 #include "platform/childprogram.h"
 #include "platform/drives.h"
-#include "platform/files.h"
-#include "print/logoprint.h"
-#include "print/printer.h"
+#include "platform/filesink.h"
 #include "print/printerwait.h"
 #include "runtime/catalogue.h"
-#include "runtime/programdir.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
@@ -27,20 +22,18 @@ constexpr uint8_t kNoGraphics = 5;
 
 const CharSet kAnyText = CharSet::range(32, 255);
 
-// The first error of one output, shown when the output has ended.
-struct OutputProblem {
-    uint16_t code = 0;
-    void note(uint16_t c) {
-        if (code == 0) code = c;
-    }
-};
+// The screen's side of a printer: the keyboard is watched while a port
+// waits and while logo bytes flow.
+PrinterHooks FormPrinterHooks() { return {WaitForPort, EscTyped}; }
 
-platform::Status OpenFaxFile(const LetterRecord& letter) {
-    OutputFile.assign(FaxFileName(letter));
-    // Made anew: a link planted at the name is not followed.
-    platform::Status status = OutputFile.rewriteFresh();
-    OutputOpen = status.isOk();
-    return status;
+void ShowLogoInFax() { ErrorBox("Grafikeinbindung nur beim Ausdruck m\x94glich!"); }
+
+// The first problem of one output: a failed write of the letter text, else
+// of a logo.
+void NoteWrites(platform::Status& problem, const TextChannel& text, const MergeResult& merge) {
+    problem.update(text.status());
+    for (const LogoResult& logo : merge.logos)
+        if (logo.end == LogoResult::End::WriteFailed) problem.update(logo.status);
 }
 
 // One line of the logo dialog: a prompt and a field at the given column.
@@ -53,7 +46,7 @@ uint8_t EditPrompt(int message, uint8_t column, uint8_t width, std::string& text
 
 // The logo dialog of a kind-6 letter printed with F2. Returns false when
 // the user stopped the logo with Esc while it printed.
-bool AskAndPrintLogo(OutputProblem& problem) {
+bool AskAndPrintLogo(LetterPrinter& printer, platform::Status& problem) {
     std::string name;
     uint8_t key = EditPrompt(1104, 44, 30, name, 0);
     CloseWindow();
@@ -62,18 +55,23 @@ bool AskAndPrintLogo(OutputProblem& problem) {
     EditPrompt(1102, 63, 3, percent, key);
     bool printed = true;
     int16_t v = 0;
-    if (ValInteger(Trim(percent), v)) printed = LogoPrint(Trim(name).substr(0, 64), v, v);
-    else ErrorBox(Message(1101));
+    if (ValInteger(Trim(percent), v)) {
+        LogoResult logo = PrintTopLogo(printer, Trim(name).substr(0, 64), v);
+        printed = !logo.stopped();
+        if (logo.end == LogoResult::End::WriteFailed) problem.update(logo.status);
+    } else {
+        ErrorBox(Message(1101));
+    }
     CloseWindow();
-    if (uint16_t r = OutputFile.writeLine("").code(); platform::isWriteFailure(r)) problem.note(r);
+    printer.text().line("");
     return printed;
 }
 
-// The logo part of a kind-6 letter; false when the letter text is to be
-// left out.
-bool LogoPart(uint8_t key, OutputProblem& problem) {
+// The logo part of a kind-6 letter (printer null for a fax); false when
+// the letter text is to be left out.
+bool LogoPart(uint8_t key, LetterPrinter* printer, platform::Status& problem) {
     if (ConfigRecord.GraphicsMode == kNoGraphics) ErrorBox(Message(1103));
-    else if (key == Scan::F2) return AskAndPrintLogo(problem);
+    else if (key == Scan::F2 && printer) return AskAndPrintLogo(*printer, problem);
     else ErrorBox(Message(1100));
     return true;
 }
@@ -98,8 +96,49 @@ int16_t SendFax(const LetterRecord& letter) {
     return result;
 }
 
-void ShowProblem(uint16_t code) {
-    if (code != 0) IoErrorBox(platform::Status::error(code));
+void ShowProblem(const platform::Status& problem) {
+    if (!problem.isOk()) IoErrorBox(problem);
+}
+
+// F2 and F4.
+void PrintOnScreen(uint8_t key, const LetterRecord& letter, const ProgramFolders& folders) {
+    LetterPrinter printer;
+    platform::Status problem = printer.open(ConfigRecord, folders.program, FormPrinterHooks());
+    if (problem.isOk()) {
+        bool withText = letter.kind != kLogoKind || LogoPart(key, &printer, problem);
+        MergeResult merge;
+        if (withText) merge = WriteLetterText(letter, ConfigRecord, folders, printer.text(), &printer);
+        NoteWrites(problem, printer.text(), merge);
+    }
+    PrintJobs jobs;
+    // A print file's last bytes are written on closing: a full disk shows here.
+    problem.update(printer.close(jobs));
+    // A print job that was stopped or whose command failed says so, in place
+    // of the write error it caused.
+    if (std::string failed = PrintJobProblem(jobs); !failed.empty()) {
+        ErrorBox(failed);
+        return;
+    }
+    ShowProblem(problem);
+}
+
+// F3.
+void FaxOnScreen(const LetterRecord& letter, const ProgramFolders& folders) {
+    platform::FileSink file;
+    // Made anew: a link planted at the name is not followed.
+    platform::Status problem = file.createFresh(FaxFileName(letter, ConfigRecord.FaxDir.str()));
+    if (problem.isOk()) {
+        if (letter.kind == kLogoKind) LogoPart(Scan::F3, nullptr, problem);
+        TextChannel text(file);
+        MergeResult merge = WriteLetterText(letter, ConfigRecord, folders, text, nullptr, ShowLogoInFax);
+        NoteWrites(problem, text, merge);
+        // The last bytes are written on closing: a full disk shows here.
+        problem.update(file.close());
+    }
+    if (problem.isOk()) {
+        if (int16_t r = SendFax(letter); r != 0) problem = platform::Status::error(static_cast<uint16_t>(r));
+    }
+    ShowProblem(problem);
 }
 
 }  // namespace
@@ -115,53 +154,32 @@ std::string FaxBaseName(std::string_view recipient) {
     return name.empty() ? "FAX" : name;
 }
 
-std::string FaxFileName(const LetterRecord& letter) {
-    return AddBackslash(ConfigRecord.FaxDir.str()) + FaxBaseName(letter.recipient.str()) + ".$$$";
+std::string FaxFileName(const LetterRecord& letter, std::string_view faxDir) {
+    return AddBackslash(faxDir) + FaxBaseName(letter.recipient.str()) + ".$$$";
 }
 
 std::string FaxCommand(const LetterRecord& letter) {
     return "BITFAX.BAT -F" + FaxBaseName(letter.recipient.str()) + ".$$$ -P" + letter.fax.str();
 }
 
-uint16_t WriteLetterText(const LetterRecord& letter, bool toFax) {
-    // The merge returns its first error: a write error ends the letter; a
-    // template that cannot be read only gives no lines.
-    const uint16_t merged = MergeTemplate(letter, toFax).code();
-    uint16_t error = platform::isWriteFailure(merged) ? merged : 0;
-    if (!toFax) {
-        if (uint16_t r = OutputFile.write("\f").code(); platform::isWriteFailure(r) && error == 0) error = r;
+MergeResult WriteLetterText(const LetterRecord& letter, const ConfigRecordLayout& config, const ProgramFolders& folders,
+                            TextChannel& text, LetterPrinter* printer, const std::function<void()>& logoInFax) {
+    MergeResult result = MergeTemplate(letter, config, folders, text, printer, logoInFax);
+    if (printer) {
+        text.write("\f");
+        result.written = text.status();
     }
-    return error;
+    return result;
+}
+
+LogoResult PrintTopLogo(LetterPrinter& printer, std::string_view file, int16_t percent) {
+    return printer.printLogo(file, percent, percent);
 }
 
 void OutputLetter(uint8_t key) {
     if (!Cards) return;
     const LetterRecord& letter = Cards->record;
-    const bool fax = key == Scan::F3;
-    OutputProblem problem;
-    const platform::Status opened = fax ? OpenFaxFile(letter) : OpenPrinter();
-    if (!OutputOpen) problem.note(opened.code() ? opened.code() : 5);
-
-    if (OutputOpen) {
-        // An InitString that could not be written ends the letter before
-        // its text, as a failed write in the text does.
-        problem.note(opened.code());
-        bool withText = letter.kind != kLogoKind || LogoPart(key, problem);
-        if (withText && opened.isOk()) problem.note(WriteLetterText(letter, fax));
-    }
-    // A disk file's last bytes are written on closing: a full disk shows here.
-    problem.note(ClosePrinter().code());
-    // A print job that was stopped or whose command failed says so, in place
-    // of the write error it caused.
-    if (!fax) {
-        if (std::string failed = TakePrintJobProblem(); !failed.empty()) {
-            ErrorBox(failed);
-            return;
-        }
-    }
-
-    if (fax && problem.code == 0) {
-        if (int16_t r = SendFax(letter); r != 0) problem.note(static_cast<uint16_t>(r));
-    }
-    ShowProblem(problem.code);
+    const ProgramFolders folders = CurrentProgramFolders();
+    if (key == Scan::F3) FaxOnScreen(letter, folders);
+    else PrintOnScreen(key, letter, folders);
 }

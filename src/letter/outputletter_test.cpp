@@ -20,7 +20,8 @@
 #include "platform/headless.h"
 #include "platform/printerports.h"
 #include "pcxtest.h"
-#include "print/printer.h"
+#include "platform/bytesink.h"
+#include "print/logoprint.h"
 #include "runtime/catalogue.h"
 #include "testcards.h"
 #include "tui/keyboard.h"
@@ -130,7 +131,6 @@ TEST_F(OutputLetterTest, PrintingSendsInitTopLinesTheMergedLetterAndOneFormFeed)
     PrinterToFile();
     Run(Scan::F2);
     EXPECT_EQ(Printed(), kInit + "\r\n\r\n" + LetterText() + kFormFeed);
-    EXPECT_FALSE(OutputOpen);
 
     // zettutil print puts out the same bytes for the stored letter.
     ASSERT_TRUE(StoreRecord(*Cards, true).isOk());
@@ -273,6 +273,63 @@ TEST_F(OutputLetterTest, LogoDialogOfAKindSixLetter) {
     EXPECT_EQ(Printed(), kInit + "\r\n" + text + kFormFeed);
 }
 
+TEST_F(OutputLetterTest, AKindSixLogoIsPrintedAtTheTopThenAnEmptyLineAndTheText) {
+    PrinterToFile();
+    letter().kind = 6;
+    dir->write("logo.pcx", PcxFileOf(TestPattern(120, 40)));
+    ASSERT_EQ(platform::changeDirectory(dir->path()), 0);
+    platform::MemorySink logo;
+    LogoPrint("logo.pcx", 70, 70, {ConfigRecord.GraphicsMode, ConfigRecord.IbmVariant}, logo);
+    ASSERT_GT(logo.bytes().size(), 100u);
+    for (char ch : std::string("logo.pcx")) machine->key(static_cast<uint8_t>(ch));
+    machine->key(KeyWord::Enter);
+    machine->key(KeyWord::Enter);  // 70 %
+    Run(Scan::F2);
+    EXPECT_EQ(Printed(), kInit + logo.bytes() + "\r\n   Logo-Brief an Dr. K. Meier\r\n" + kFormFeed);
+}
+
+// The text goes to a print file, the logo to LPT2, which goes nowhere: the
+// logo fails at once, the letter is printed, and the box tells afterwards.
+TEST_F(OutputLetterTest, ALogoPortThatIsNotReadyIsShownAfterTheLetter) {
+    ConfigRecord.PortName = "BRIEFE.PRN";
+    ConfigRecord.BiosPrinter = 1;
+    letter().kind = 6;
+    dir->write("logo.pcx", PcxFileOf(TestPattern(120, 40)));
+    ASSERT_EQ(platform::changeDirectory(dir->path()), 0);
+    for (char ch : std::string("logo.pcx")) machine->key(static_cast<uint8_t>(ch));
+    machine->key(KeyWord::Enter);
+    machine->key(KeyWord::Enter);  // 70 %
+    ExpectBox("Dateizugriff verweigert!");
+    Run(Scan::F2);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Dateizugriff verweigert!"});
+    EXPECT_EQ(dir->read("BRIEFE.PRN"), "\r\n   Logo-Brief an Dr. K. Meier\r\n" + kFormFeed);
+}
+
+TEST_F(OutputLetterTest, ALogoPlaceholderInAFaxShowsItsBoxEachTime) {
+    FaxDirectory(true);
+    dir->write("ZETT1.TXT", "#LOGO/a.pcx/50/50#An #EMPFAENGER#\r\n#LOGO/b.pcx/9/9#\r\n");
+    ExpectBox("Grafikeinbindung nur beim Ausdruck m\x94glich!");
+    ExpectBox("Grafikeinbindung nur beim Ausdruck m\x94glich!");
+    Run(Scan::F3);
+    EXPECT_EQ(boxes, std::vector<std::string>(2, "Grafikeinbindung nur beim Ausdruck m\x94glich!"));
+    EXPECT_EQ(dir->read("fax/DRKMEI.$$$"),
+              "\r\n\r\n" + std::string(3 + 18, ' ') + "An Dr. K. Meier\r\n" + std::string(3 + 16, ' ') + "\r\n");
+    EXPECT_EQ(dir->read("fax/ARGS.TXT"), "faxdir\n-FDRKMEI.$$$\n-P0221\n4711\n");
+}
+
+// A recipient whose name reads as a printer device gets a fax file like any
+// other, not a print job.
+TEST_F(OutputLetterTest, AFaxFileNamedLikeAPrinterIsAFile) {
+    FaxDirectory(true);
+    PrinterToFile();
+    letter().recipient = "Prn";
+    Run(Scan::F3);
+    EXPECT_EQ(dir->read("fax/PRN.$$$"), "\r\n\r\n   An Prn" + std::string(9, ' ') + "\r\n   Guten Tag,\r\n" +
+                                            std::string(3 + 7, ' ') + "\r\n   bis bald.\r\n   Gruss Hans Absender\r\n");
+    EXPECT_EQ(dir->read("fax/ARGS.TXT"), "faxdir\n-FPRN.$$$\n-P0221\n4711\n");
+    EXPECT_FALSE(dir->exists("LPT1.OUT"));
+}
+
 TEST_F(OutputLetterTest, AFaxFileThatCannotBeCreatedIsShownAndNotSent) {
     ConfigRecord.FaxDir = dir->path() + "nosuch";
     // A batch that ran would write ARGS.TXT here, where the fax program
@@ -298,7 +355,6 @@ TEST_F(OutputLetterTest, AWriteThatFailsWhilePrintingIsShownOnceWhenTheLetterHas
     ExpectBox("Unbekannter Fehler: 101");
     Run(Scan::F2);
     EXPECT_EQ(boxes, std::vector<std::string>{"Unbekannter Fehler: 101"});
-    EXPECT_FALSE(OutputOpen);
 }
 
 TEST_F(OutputLetterTest, AFaxCommandThatCannotBeStartedIsShownAfterTheScreenIsBack) {
@@ -390,7 +446,6 @@ TEST_F(OutputLetterTest, EscStopsAPrintCommandThatNeverReadsOrNeverEnds) {
         Run(Scan::F2);
         EXPECT_EQ(boxes, std::vector<std::string>{kStopped});
         EXPECT_EQ(ChildProcessCount(), 0) << "the command was ended";
-        EXPECT_FALSE(OutputOpen);
     }
 }
 
@@ -445,6 +500,5 @@ TEST_F(OutputLetterTest, EscWhileALogoWaitsForThePrintCommandLeavesOutTheLetterT
     Run(Scan::F2);
     EXPECT_TRUE(duringLogo) << "the size prompt stays open while the logo prints";
     EXPECT_EQ(boxes, std::vector<std::string>{kStopped});
-    EXPECT_TRUE(PrintAborted);
     EXPECT_EQ(ChildProcessCount(), 0);
 }

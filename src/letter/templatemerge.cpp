@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-#include "config/configfile.h"
 #include "platform/files.h"
-#include "print/logoprint.h"
-#include "print/printer.h"
-#include "runtime/programdir.h"
-#include "tui/boxes.h"
 #include "util/dates.h"
 #include "util/textutil.h"
 #include "util/valinteger.h"
@@ -20,11 +15,20 @@ constexpr int kTextSlots = 70;
 // reproduces itself would loop for ever. No real line needs this many passes.
 constexpr int kMaxPasses = 1000;
 
-std::string TemplateName(uint8_t kind) { return ProgramFile("ZETT" + std::to_string(kind) + ".TXT"); }
+// What the lines of one merge share.
+struct Merge {
+    const LetterRecord& letter;
+    const ConfigRecordLayout& config;
+    TextChannel& text;
+    LetterPrinter* printer;
+    const std::function<void()>& logoInFax;
+    MergeResult& result;
+};
 
 // The value of a fixed placeholder name; false for any other name.
-bool FixedValue(const std::string& name, const LetterRecord& letter, std::string& value) {
-    const ConfigRecordLayout& c = ConfigRecord;
+bool FixedValue(const std::string& name, const Merge& m, std::string& value) {
+    const ConfigRecordLayout& c = m.config;
+    const LetterRecord& letter = m.letter;
     if (name == "ABSFIRMA") value = c.SenderCompany.str();
     else if (name == "ABSNAME") value = c.SenderName.str();
     else if (name == "ABSSTRASSE") value = c.SenderStreet.str();
@@ -53,25 +57,24 @@ void AdaptBlockChars(std::string& line) {
 
 // Writes one template line. The margin goes out in front of the first
 // thing written for the line, so a line that writes nothing (ZEILE of a
-// letter without text) leaves no blanks behind for the next one. After the
-// first write that fails nothing more is written; status() tells it.
+// letter without text) leaves no blanks behind for the next one.
 class LineOutput {
 public:
+    explicit LineOutput(const Merge& m) : m_(m) {}
     void margin() {
-        if (marginDone_ || !status_.isOk()) return;
-        status_ = OutputFile.write(std::string(ConfigRecord.LeftMargin, ' '));
+        if (marginDone_) return;
+        m_.text.write(std::string(m_.config.LeftMargin, ' '));
         marginDone_ = true;
     }
     void line(std::string_view text) {
         margin();
-        if (status_.isOk()) status_ = OutputFile.writeLine(text);
+        m_.text.line(text);
         marginDone_ = false;
     }
-    const platform::Status& status() const { return status_; }
 
 private:
+    const Merge& m_;
     bool marginDone_ = false;
-    platform::Status status_;
 };
 
 // The number of the last text slot that is not empty once trimmed; 0 if none.
@@ -90,19 +93,20 @@ void ExpandText(const std::string& line, std::size_t column, const LetterRecord&
     }
 }
 
-void PlaceLogo(const std::string& name, bool toFax, LineOutput& out) {
-    if (toFax) {
-        ErrorBox("Grafikeinbindung nur beim Ausdruck m\x94glich!");
+void PlaceLogo(const std::string& name, const Merge& m, LineOutput& out) {
+    if (!m.printer) {
+        ++m.result.logosInFax;
+        if (m.logoInFax) m.logoInFax();
         return;
     }
     LogoArguments args = ReadLogoArguments(name);
     out.margin();  // the logo starts where the line's text would
-    LogoPrint(args.file, args.xPercent, args.yPercent);
+    m.result.logos.push_back(m.printer->printLogo(args.file, args.xPercent, args.yPercent));
 }
 
-platform::Status ProcessLine(std::string line, const LetterRecord& letter, bool toFax) {
-    LineOutput out;
-    if (ConfigRecord.BlockCharMode == 2) AdaptBlockChars(line);
+void ProcessLine(std::string line, const Merge& m) {
+    LineOutput out(m);
+    if (m.config.BlockCharMode == 2) AdaptBlockChars(line);
     std::string name;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         name.clear();
@@ -114,18 +118,38 @@ platform::Status ProcessLine(std::string line, const LetterRecord& letter, bool 
         name = line.substr(p1 + 1, p2 - p1 - 1);
         std::fill(line.begin() + static_cast<std::ptrdiff_t>(p1), line.begin() + static_cast<std::ptrdiff_t>(p2) + 1,
                   ' ');
-        if (name.starts_with("LOGO")) PlaceLogo(name, toFax, out);
+        if (name.starts_with("LOGO")) PlaceLogo(name, m, out);
         std::string value;
-        if (FixedValue(name, letter, value)) SubstituteAt(line, value, p1 + 1);
+        if (FixedValue(name, m, value)) SubstituteAt(line, value, p1 + 1);
         if (name.starts_with("ZEILE")) {
-            ExpandText(line, p1 + 1, letter, out);
-            return out.status();
+            ExpandText(line, p1 + 1, m.letter, out);
+            return;
         }
         if (name.empty()) break;  // "##" leaves the rest of the line as it is
     }
     out.line(line);
-    return out.status();
 }
+
+// The lines of a template file, read through the program's text file.
+class TemplateLines {
+public:
+    explicit TemplateLines(const std::string& name) : file_(name) {}
+    platform::Status open() { return file_.reset(); }
+    // The next line into line; false at the end or when it cannot be read
+    // (status then tells why).
+    bool next(std::string& line, platform::Status& status) {
+        bool atEnd = true;
+        status = file_.eof(atEnd);
+        if (!status.isOk() || atEnd) return false;
+        status = file_.readLine(line);
+        return status.isOk();
+    }
+    // An error closing the template is of no use to anyone.
+    void close() { (void)file_.close(); }
+
+private:
+    platform::TextFile file_;
+};
 
 }  // namespace
 
@@ -155,21 +179,22 @@ LogoArguments ReadLogoArguments(std::string_view name) {
     return args;
 }
 
-platform::Status MergeTemplate(const LetterRecord& letter, bool toFax) {
-    platform::Status status;
+MergeResult MergeTemplate(const LetterRecord& letter, const ConfigRecordLayout& config, const ProgramFolders& folders,
+                          TextChannel& text, LetterPrinter* printer, const std::function<void()>& logoInFax) {
+    MergeResult result;
+    const Merge m{letter, config, text, printer, logoInFax, result};
     if (letter.kind != 6)
-        for (int i = 0; i < ConfigRecord.TopLines && status.isOk(); ++i) status = OutputFile.writeLine("");
-    if (!status.isOk()) return status;
-    platform::TextFile tpl(TemplateName(letter.kind));
-    if (status = tpl.reset(); !status.isOk()) return status;
-    for (;;) {
-        bool atEnd = true;
-        // A write error of the last line ends the letter.
-        if (status = tpl.eof(atEnd); !status.isOk() || atEnd) break;
-        std::string line;
-        if (status = tpl.readLine(line); !status.isOk()) break;
-        if (status = ProcessLine(std::move(line), letter, toFax); !status.isOk()) break;
+        for (int i = 0; i < config.TopLines; ++i) text.line("");
+    if (!text.failed()) {
+        TemplateLines tpl(folders.file("ZETT" + std::to_string(letter.kind) + ".TXT"));
+        result.templateRead = tpl.open();
+        if (result.templateRead.isOk()) {
+            std::string line;
+            // A failed write ends the letter after its line.
+            while (!text.failed() && tpl.next(line, result.templateRead)) ProcessLine(std::move(line), m);
+            tpl.close();
+        }
     }
-    (void)tpl.close();  // an error closing the template is of no use to anyone
-    return status;
+    result.written = text.status();
+    return result;
 }

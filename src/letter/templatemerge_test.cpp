@@ -2,23 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/configfile.h"
+#include "platform/bytesink.h"
 #include "platform/files.h"
-#include "platform/headless.h"
 #include "print/printer.h"
 #include "tuitest.h"
 #include "util/dates.h"
 
-using platform::screenRow;
-
 namespace {
 
-constexpr uint16_t kKeyX = 0x2D78;
+// Takes limit bytes, then fails every write as a full disk.
+class FullDisk final : public platform::ByteSink {
+public:
+    explicit FullDisk(std::size_t limit) : limit_(limit) {}
+    platform::Status write(std::string_view bytes) override {
+        if (taken_ + bytes.size() > limit_) return platform::Status::error(platform::kDiskFull, "OUT.TXT");
+        taken_ += bytes.size();
+        return platform::Status::ok();
+    }
+
+private:
+    std::size_t limit_, taken_ = 0;
+};
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -50,16 +61,17 @@ class MergeTest : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        ConfigRecord = DefaultConfigRecord();
-        ConfigRecord.LeftMargin = 0;
-        ConfigRecord.TopLines = 0;
-        ConfigRecord.BlockCharMode = 1;
-        ConfigRecord.SenderCompany = "Muster GmbH";
-        ConfigRecord.SenderName = "Erika Muster";
-        ConfigRecord.SenderStreet = "Hauptstr. 1";
-        ConfigRecord.SenderCity = "12345 Musterstadt";
-        ConfigRecord.SenderPhone = "030 123456";
-        ConfigRecord.SenderFax = "030 123457";
+        folders = {dir->path(), ""};
+        config = DefaultConfigRecord();
+        config.LeftMargin = 0;
+        config.TopLines = 0;
+        config.BlockCharMode = 1;
+        config.SenderCompany = "Muster GmbH";
+        config.SenderName = "Erika Muster";
+        config.SenderStreet = "Hauptstr. 1";
+        config.SenderCity = "12345 Musterstadt";
+        config.SenderPhone = "030 123456";
+        config.SenderFax = "030 123457";
         letter = LetterRecord{};
         letter.date.set(DayNumberOf(5, 3, 1994));
         letter.kind = 1;
@@ -71,33 +83,31 @@ protected:
         letter.phone = "0221 98765";
         letter.fax = "0221 98766";
     }
-    void TearDown() override {
-        if (OutputFile.isOpen()) (void)OutputFile.close();
-        OutputOpen = false;
-        TuiTest::TearDown();
-    }
-
     void Template(int kind, const std::vector<std::string>& lines) {
         std::string bytes;
         for (const std::string& l : lines) bytes += l + "\r\n";
         dir->write("ZETT" + std::to_string(kind) + ".TXT", bytes);
     }
 
-    // Merges the letter into OUT.TXT and returns what was written.
+    // Merges the letter, for the fax file or for a printer whose bytes are
+    // kept, and returns what was written.
     std::string MergeBytes(bool toFax = false) {
-        OutputFile.assign(dir->file("OUT.TXT"));
-        EXPECT_TRUE(OutputFile.rewrite().isOk());
-        OutputOpen = true;
-        merged = MergeTemplate(letter, toFax);
-        EXPECT_TRUE(OutputFile.isOpen()) << "the merge leaves the channel open";
-        EXPECT_TRUE(OutputFile.close().isOk());
-        OutputOpen = false;
-        return dir->read("OUT.TXT");
+        platform::MemorySink out;
+        TextChannel text(out);
+        LetterPrinter printer;
+        printer.openOn(config, out);
+        result = MergeTemplate(letter, config, folders, text, toFax ? nullptr : &printer, [this] { ++toldOfLogo; });
+        EXPECT_TRUE(result.written.isOk());
+        EXPECT_EQ(result.logosInFax, toldOfLogo);
+        return out.bytes();
     }
     std::vector<std::string> Merge(bool toFax = false) { return SplitLines(MergeBytes(toFax)); }
 
+    ConfigRecordLayout config{};
+    ProgramFolders folders;
     LetterRecord letter{};
-    platform::Status merged;  // what the last MergeBytes returned
+    MergeResult result;
+    int toldOfLogo = 0;
 };
 
 TEST_F(MergeTest, PlaceholdersAreReplacedColumnTrue) {
@@ -136,7 +146,7 @@ TEST_F(MergeTest, PlaceholdersAreReplacedColumnTrue) {
 
 TEST_F(MergeTest, EmptyFieldsLeaveTheirColumnsBlank) {
     letter.attention.clear();
-    ConfigRecord.SenderFax.clear();
+    config.SenderFax.clear();
     Template(1, {"z. Hd. #ZHD#.", "Fax #ABSFAX#!"});
     EXPECT_EQ(Merge(), (std::vector<std::string>{"z. Hd.      .", "Fax         !"}));
 }
@@ -175,15 +185,19 @@ TEST_F(MergeTest, ZeileWritesOneLineForEachTextLineUpToTheLastFilled) {
     letter.lines[2] = "Dritte";
     letter.lines[4] = " \t ";  // blank only: counts as empty
     Template(1, {"Vorher", "> #ZEILE#", "Nachher"});
-    EXPECT_EQ(Merge(), (std::vector<std::string>{"Vorher", "> Erste  ", ">" + Blanks(8), "> Dritte ", "Nachher"}));
+    // The empty slot's line: ">" and 8 blanks, written out (GCC 12 misreads
+    // a literal joined to a temporary here, -Wrestrict).
+    EXPECT_EQ(Merge(), (std::vector<std::string>{"Vorher", "> Erste  ", ">        ", "> Dritte ", "Nachher"}));
 }
 
 TEST_F(MergeTest, ZeileTakesTheLineAsItStandsAtThatPoint) {
     letter.lines[0] = "Eins";
     letter.lines[1] = "Preis #ORT#";  // text is written as it is
     Template(1, {"#SEITEN# #ZEILE#" + Blanks(14) + "#ORT#"});
-    EXPECT_EQ(Merge(), (std::vector<std::string>{"3" + Blanks(8) + "Eins" + Blanks(17) + "#ORT#",
-                                                 "3" + Blanks(8) + "Preis #ORT#" + Blanks(10) + "#ORT#"}));
+    // "3" and 8 blanks written out: GCC 12 misreads a literal joined to a
+    // temporary here (-Wrestrict).
+    EXPECT_EQ(Merge(), (std::vector<std::string>{"3        Eins" + Blanks(17) + "#ORT#",
+                                                 "3        Preis #ORT#" + Blanks(10) + "#ORT#"}));
 }
 
 TEST_F(MergeTest, ZeileCoversSlotSeventyButNotTheSpareSlot) {
@@ -201,14 +215,14 @@ TEST_F(MergeTest, ZeileCoversSlotSeventyButNotTheSpareSlot) {
 }
 
 TEST_F(MergeTest, LetterWithoutTextLeavesTheZeileLineOutWithoutItsMargin) {
-    ConfigRecord.LeftMargin = 3;
+    config.LeftMargin = 3;
     Template(1, {"Text:", "  #ZEILE#", "Gruss"});
     EXPECT_EQ(MergeBytes(), "   Text:\r\n   Gruss\r\n");
 }
 
 TEST_F(MergeTest, LeftMarginGoesBeforeEveryLineTopLinesGetNone) {
-    ConfigRecord.LeftMargin = 5;
-    ConfigRecord.TopLines = 2;
+    config.LeftMargin = 5;
+    config.TopLines = 2;
     letter.lines[0] = "Erste";
     letter.lines[2] = "Dritte";
     Template(1, {"#EMPFAENGER#", "#ZEILE#", "", "Ende"});
@@ -217,7 +231,7 @@ TEST_F(MergeTest, LeftMarginGoesBeforeEveryLineTopLinesGetNone) {
 }
 
 TEST_F(MergeTest, TopLinesAreLeftOutForKindSix) {
-    ConfigRecord.TopLines = 3;
+    config.TopLines = 3;
     letter.kind = 6;
     Template(6, {"Brief"});
     EXPECT_EQ(Merge(), std::vector<std::string>{"Brief"});
@@ -238,14 +252,14 @@ TEST_F(MergeTest, BlockCharModeTwoReplacesBlockGraphics) {
         {3, blocks},
     };
     for (const Case& c : cases) {
-        ConfigRecord.BlockCharMode = c.mode;
+        config.BlockCharMode = c.mode;
         Template(1, {blocks});
         EXPECT_EQ(Merge(), std::vector<std::string>{c.expected}) << int(c.mode);
     }
 }
 
 TEST_F(MergeTest, BlockCharModeLeavesValuesAlone) {
-    ConfigRecord.BlockCharMode = 2;
+    config.BlockCharMode = 2;
     letter.recipient = "\xDB\xB1";
     letter.lines[0] = "\xDB\xDB";
     Template(1, {"\xB1#EMPFAENGER#", "#ZEILE#"});
@@ -260,33 +274,56 @@ TEST_F(MergeTest, TemplateOfTheLettersKindIsUsed) {
 }
 
 TEST_F(MergeTest, MissingTemplateGivesNoLinesAndNoMessage) {
-    ConfigRecord.TopLines = 2;
+    config.TopLines = 2;
     letter.kind = 3;
     EXPECT_EQ(MergeBytes(), "\r\n\r\n");
-    EXPECT_EQ(merged.code(), 2) << "the template's error is returned";
+    EXPECT_EQ(result.templateRead.code(), 2);
     EXPECT_TRUE(machine->scriptEmpty());
 }
 
-TEST_F(MergeTest, LogoInAFaxShowsTheMessageOncePerPlaceholder) {
+TEST_F(MergeTest, TemplatesOfTheProgramFolderElseOfTheShareFolder) {
+    const std::string share = dir->path() + "share/";
+    std::filesystem::create_directory(share);
+    folders.share = share;
+    dir->write("share/ZETT1.TXT", "geteilt\r\n");
+    dir->write("share/ZETT2.TXT", "geteilt\r\n");
+    Template(2, {"eigene"});
+    EXPECT_EQ(Merge(), std::vector<std::string>{"geteilt"});
+    letter.kind = 2;
+    EXPECT_EQ(Merge(), std::vector<std::string>{"eigene"});
+    letter.kind = 3;
+    EXPECT_EQ(Merge(), std::vector<std::string>{});
+    EXPECT_EQ(result.templateRead.code(), 2);
+    EXPECT_EQ(result.templateRead.file(), dir->path() + "ZETT3.TXT");
+}
+
+TEST_F(MergeTest, LogoInAFaxIsToldOncePerPlaceholder) {
     Template(1, {"A#LOGO/C:\\LOGO.PCX/50/60#B#LOGO#C", "#LOGO/x.pcx/1/1#"});
-    std::vector<std::string> seen;
-    for (int i = 0; i < 3; ++i) {
-        machine->action([&] { seen.push_back(screenRow(12)); });
-        machine->key(kKeyX);
-    }
     auto out = Merge(true);
     EXPECT_EQ(out, (std::vector<std::string>{"A" + Blanks(24) + "B" + Blanks(6) + "C", Blanks(16)}));
-    ASSERT_EQ(seen.size(), 3u);
-    for (const std::string& row : seen)
-        EXPECT_NE(row.find("Grafikeinbindung nur beim Ausdruck m\x94glich!"), std::string::npos);
+    EXPECT_EQ(toldOfLogo, 3);
+    EXPECT_TRUE(result.logos.empty());
     EXPECT_TRUE(machine->scriptEmpty());
 }
 
-TEST_F(MergeTest, LogoOnThePrinterShowsNoMessage) {
-    ConfigRecord.LeftMargin = 2;
+TEST_F(MergeTest, LogoOnThePrinterAtItsPlaceInTheLine) {
+    config.LeftMargin = 2;
     Template(1, {"#LOGO/C:\\LOGO.PCX/50/60# #ORT#"});
     // No key in the script: a box would end the test.
     EXPECT_EQ(Merge(false), std::vector<std::string>{Blanks(2 + 25) + "54321 Beispielort"});
+    ASSERT_EQ(result.logos.size(), 1u);
+    EXPECT_EQ(result.logos[0].end, LogoResult::End::NoGraphics);
+    EXPECT_EQ(toldOfLogo, 0);
+
+    // The logo's bytes after the line's margin, before its text.
+    config.GraphicsMode = 1;
+    config.LeftMargin = 1;
+    Template(1, {"#LOGO/keines.pcx/50/60#x"});
+    const std::string setup = "\x1B*t300R\x1B*r0A\x1B&l1E";
+    EXPECT_EQ(MergeBytes(), " " + setup + Blanks(23) + "x\r\n");
+    ASSERT_EQ(result.logos.size(), 1u);
+    EXPECT_EQ(result.logos[0].end, LogoResult::End::Unreadable);
+    EXPECT_EQ(result.logos[0].status.code(), 2);
 }
 
 TEST_F(MergeTest, LogoArgumentsAreReadFromThePlaceholderName) {
@@ -313,21 +350,22 @@ TEST_F(MergeTest, LogoArgumentsAreReadFromThePlaceholderName) {
 }
 
 TEST_F(MergeTest, WriteErrorEndsTheLetter) {
-    // Enough text to overflow the channel's buffer long before the LOGO
-    // line; a merge that went on would show the fax's error box and run the
-    // input script dry.
+    // The disk is full long before the LOGO line; a merge that went on would
+    // tell of the logo in the fax.
     std::vector<std::string> lines(100, std::string(200, 'x'));
     lines.push_back("#LOGO/a.pcx/1/1#");
     Template(1, lines);
-    OutputFile.assign("/dev/full");
-    ASSERT_TRUE(OutputFile.rewrite().isOk());
-    OutputOpen = true;
-    EXPECT_EQ(MergeTemplate(letter, true).code(), platform::kDiskFull);
-    EXPECT_TRUE(machine->scriptEmpty());
+    FullDisk out(4096);
+    TextChannel text(out);
+    result = MergeTemplate(letter, config, folders, text, nullptr, [this] { ++toldOfLogo; });
+    EXPECT_EQ(result.written.code(), platform::kDiskFull);
+    EXPECT_EQ(text.status().code(), platform::kDiskFull);
+    EXPECT_TRUE(result.templateRead.isOk());
+    EXPECT_EQ(toldOfLogo, 0);
 }
 
 TEST_F(MergeTest, ShippedTemplatesLeaveNoPlaceholderBehind) {
-    ConfigRecord.LeftMargin = 5;
+    config.LeftMargin = 5;
     for (int i = 0; i < 5; ++i) letter.lines[i] = "Textzeile " + std::to_string(i + 1);
     for (int kind = 1; kind <= 6; ++kind) {
         std::string name = "ZETT" + std::to_string(kind) + ".TXT";
@@ -336,13 +374,13 @@ TEST_F(MergeTest, ShippedTemplatesLeaveNoPlaceholderBehind) {
         for (const std::string& l : SplitLines(source)) EXPECT_LE(l.size(), 75u) << name << ": " << l;
         dir->write(name, source);
         letter.kind = static_cast<uint8_t>(kind);
-        std::string out = MergeBytes(true);  // a LOGO placeholder would show a box and fail here
+        std::string out = MergeBytes(true);
+        EXPECT_EQ(toldOfLogo, 0) << name;
         EXPECT_EQ(out.find('#'), std::string::npos) << name;
         EXPECT_NE(out.find("Textzeile 5"), std::string::npos) << name;
         EXPECT_NE(out.find("Meier & Co."), std::string::npos) << name;
         EXPECT_NE(out.find(" 5.03.1994"), std::string::npos) << name;
     }
-    EXPECT_TRUE(machine->scriptEmpty());
 }
 
 TEST_F(MergeTest, ShippedTemplatesUseEveryPlaceholder) {

@@ -2,7 +2,6 @@
 
 #include "platform/exitchain.h"
 #include "platform/filechanges.h"
-#include "platform/printerports.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -406,23 +405,12 @@ TextFile::~TextFile() {
     // Nobody is left to hear of an error here: a caller that cares closes.
     if (isOpen() && output_) (void)flushOut();
     if (fd_ >= 0) ::close(fd_);
-    if (port_ >= 0 && output_) closePortChannel(port_);
 }
 
 Status TextFile::ready(bool forOutput) const {
     if (!isOpen()) return error(103);
     if (forOutput != output_) return error(forOutput ? 105 : 104);
     return Status::ok();
-}
-
-bool TextFile::openPort(bool forOutput, Status& status) {
-    int port = printerPortOfPath(name_);
-    if (port < 0) return false;
-    // Reading a printer finds nothing; only output reaches the port.
-    if (uint16_t err = forOutput ? openPortChannel(port) : 0) status.update(error(err));
-    else port_ = port;
-    device_ = true;
-    return true;
 }
 
 static bool isCharacterDevice(int fd) {
@@ -440,7 +428,6 @@ void TextFile::prepareOpen(bool forOutput) {
 Status TextFile::reset() {
     Status status = isOpen() ? close() : Status::ok();
     prepareOpen(false);
-    if (openPort(false, status)) return status;
     uint16_t code = 0;
     fd_ = openNative(name_, O_RDONLY, code);
     device_ = isCharacterDevice(fd_);
@@ -450,7 +437,6 @@ Status TextFile::reset() {
 Status TextFile::rewrite() {
     Status status = isOpen() ? close() : Status::ok();
     prepareOpen(true);
-    if (openPort(true, status)) return status;
     uint16_t code = 0;
     fd_ = openNative(name_, O_WRONLY | O_CREAT | O_TRUNC, code, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
@@ -460,7 +446,6 @@ Status TextFile::rewrite() {
 Status TextFile::rewriteFresh() {
     Status status = isOpen() ? close() : Status::ok();
     prepareOpen(true);
-    if (openPort(true, status)) return status;
     uint16_t code = 0;
     fd_ = createFresh(name_, code);
     device_ = false;
@@ -470,7 +455,6 @@ Status TextFile::rewriteFresh() {
 Status TextFile::append() {
     Status status = isOpen() ? close() : Status::ok();
     prepareOpen(true);
-    if (openPort(true, status)) return status;
     uint16_t code = 0;
     fd_ = openNative(name_, O_WRONLY | O_APPEND, code, Kinds::OrCharacterDevice);
     device_ = isCharacterDevice(fd_);
@@ -480,11 +464,6 @@ Status TextFile::append() {
 Status TextFile::close() {
     if (!isOpen()) return error(103);
     Status status = output_ ? flushOut() : Status::ok();
-    if (port_ >= 0) {
-        if (output_) closePortChannel(port_);
-        port_ = -1;
-        return status;
-    }
     int r = ::close(fd_);
     fd_ = -1;
     if (r != 0) status.update(error(dosErrorFromErrno(errno, output_)));
@@ -493,7 +472,6 @@ Status TextFile::close() {
 
 bool TextFile::fill(Status& status) {
     if (pos_ < buf_.size()) return true;
-    if (port_ >= 0) return false;
     char tmp[4096];
     ssize_t r;
     for (;;) {
@@ -556,11 +534,6 @@ Status TextFile::writeLine(std::string_view text) {
 
 Status TextFile::flushOut() {
     if (buf_.empty()) return Status::ok();
-    if (port_ >= 0) {
-        uint16_t err = writePortChannel(port_, buf_);
-        buf_.clear();
-        return err ? error(err) : Status::ok();
-    }
     int err = 0;
     writeFully(fd_, buf_.data(), buf_.size(), err);
     buf_.clear();

@@ -14,11 +14,8 @@
 // Paths accept "/" and "\" as separators and an optional drive letter; a
 // name that does not exist as written is matched case-insensitively.
 //
-// A text file whose name is a printer device (LPT1 to LPT3, PRN, under any
-// folder, see printerports.h) is that printer port: rewrite and append open
-// it, writes go to the port, reading finds the end at once. On a port or
-// another character device every write is handed on at once; on a disk
-// file the buffer is written when full or on closing.
+// A text file on a character device hands every write on at once; on a
+// disk file the buffer is written when full or on closing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -125,12 +122,11 @@ public:
     // Creates the file anew for writing: whatever lies at the name (a file,
     // a link, a FIFO) is removed first and the file is created exclusively,
     // so that no link is followed and no other name of an old file changes.
-    // A printer port name opens the port, as rewrite does.
     Status rewriteFresh();
     Status append();  // open for writing at the end
     // Writes what is buffered and closes; 103 when not open.
     Status close();
-    bool isOpen() const { return fd_ >= 0 || port_ >= 0; }
+    bool isOpen() const { return fd_ >= 0; }
 
     // Reads the next line (without its end) into line; longer lines are cut
     // to 255. At the end of the file the line is empty.
@@ -146,17 +142,13 @@ private:
     Status ready(bool forOutput) const;
     Status error(uint16_t code) const { return Status::error(code, name_); }
     void prepareOpen(bool forOutput);
-    // The printer port the name stands for, opened; false (status untouched)
-    // when the name is no port.
-    bool openPort(bool forOutput, Status& status);
     // True when a byte is buffered for reading; false at the end or on an
     // error (set in status).
     bool fill(Status& status);
     Status flushOut();
     std::string name_;
     int fd_ = -1;
-    int port_ = -1;        // the printer port while open on one
-    bool device_ = false;  // a character device or port: no buffering
+    bool device_ = false;  // a character device: no buffering
     bool output_ = false;
     std::string buf_;
     std::size_t pos_ = 0;

@@ -24,11 +24,9 @@ namespace platform {
 
 namespace {
 
-// Gathered BIOS bytes are handed on in blocks of this size.
-constexpr std::size_t kGatherBlock = 8192;
 // One slice of waiting for a command or device before the policy is asked.
 constexpr int kSliceMs = 50;
-// How often a command's end is looked for within a slice.
+// How often a command's end, or a busy device, is looked at within a slice.
 constexpr int kNapMs = 5;
 // How long a command that was sent SIGTERM may take to end before SIGKILL.
 constexpr int kStopGraceMs = 1000;
@@ -103,13 +101,6 @@ bool PrintDestination::open(const std::string& setting, WaitPolicy policy) {
     return fd_ >= 0;
 }
 
-bool PrintDestination::openDescriptor(int fd) {
-    close();
-    fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    descriptor_ = fd_ >= 0;
-    return fd_ >= 0;
-}
-
 // Runs the command through /bin/sh -c in a process group of its own (so
 // that ending it ends what it started), with the read end of a pipe as its
 // standard input and its output discarded, so that it does not write over
@@ -154,46 +145,32 @@ bool PrintDestination::spawn(const std::string& command) {
     return true;
 }
 
-PrintDestination::Result PrintDestination::write(const char* bytes, std::size_t n) {
-    if (fd_ < 0) return Result::Failed;
-    if (Result r = flushGathered(); r != Result::Done) return r;
-    return writeNow(bytes, n);
-}
-
-PrintDestination::Result PrintDestination::writeSoon(const char* bytes, std::size_t n, int waitMs) {
-    if (fd_ < 0) return Result::Failed;
-    if (device_) return writeDevice(bytes, n, waitMs);
-    gathered_.append(bytes, n);
-    return gathered_.size() >= kGatherBlock ? flushGathered() : Result::Done;
-}
-
-PrintDestination::Result PrintDestination::flushGathered() {
-    if (gathered_.empty()) return Result::Done;
-    std::string block;
-    block.swap(gathered_);
-    return writeNow(block.data(), block.size());
-}
-
-PrintDestination::Result PrintDestination::writeNow(const char* bytes, std::size_t n) {
-    if (fd_ < 0) return Result::Failed;
+bool PrintDestination::write(const char* bytes, std::size_t n) {
+    if (fd_ < 0) return false;
     const bool waits = device_ || child_ > 0;
     int64_t quietSince = waits ? now() : 0;
+    int idleMs = 0;
     std::size_t done = 0;
     while (done < n) {
+        if (device_ && reportsError()) {
+            if (!waitForDevice(quietSince, idleMs)) return false;
+            continue;
+        }
         ssize_t r = waits ? writeWithoutSigpipe(fd_, bytes + done, n - done) : ::write(fd_, bytes + done, n - done);
         if (r > 0) {
             done += static_cast<std::size_t>(r);
             if (waits) quietSince = now();
+            idleMs = 0;
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 && waits && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitWritable(quietSince)) return Result::Failed;
+            if (!(device_ ? waitForDevice(quietSince, idleMs) : waitWritable(quietSince))) return false;
             continue;
         }
-        return Result::Failed;
+        return false;
     }
-    return Result::Done;
+    return true;
 }
 
 bool PrintDestination::waitWritable(int64_t& quietSince) {
@@ -224,25 +201,15 @@ bool PrintDestination::keepWaiting(int64_t& quietSince) {
     return true;
 }
 
-// A device is open without blocking: a busy printer answers EAGAIN, and the
-// write waits for it at most waitMs at a time.
-PrintDestination::Result PrintDestination::writeDevice(const char* bytes, std::size_t n, int waitMs) {
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t r = writeWithoutSigpipe(fd_, bytes + done, n - done);
-        if (r > 0) {
-            done += static_cast<std::size_t>(r);
-            continue;
-        }
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Result::Failed;
-        pollfd pfd{fd_, POLLOUT, 0};
-        int ready;
-        do { ready = ::poll(&pfd, 1, waitMs); } while (ready < 0 && errno == EINTR);
-        if (ready == 0) return Result::Busy;
-        if (ready < 0 || (pfd.revents & (POLLERR | POLLNVAL))) return Result::Failed;
-    }
-    return Result::Done;
+// A device that is busy or in an error state is tried again every few
+// milliseconds (a printer driver may say it is ready when it is not), and
+// the policy is asked after each slice of that.
+bool PrintDestination::waitForDevice(int64_t& quietSince, int& idleMs) {
+    nap(kNapMs);
+    idleMs += kNapMs;
+    if (idleMs < kSliceMs) return true;
+    idleMs = 0;
+    return keepWaiting(quietSince);
 }
 
 bool PrintDestination::reportsError() const {
@@ -307,7 +274,6 @@ void PrintDestination::endCommand() {
 
 void PrintDestination::stop(PrintJobEnd::Kind why) {
     endCommand();
-    gathered_.clear();
     closeDescriptors();
     noteEnd(why, 0);
 }
@@ -340,8 +306,6 @@ void PrintDestination::closeDescriptors() {
 }
 
 PrintJobEnd PrintDestination::close() {
-    if (fd_ >= 0) flushGathered();
-    gathered_.clear();
     closeDescriptors();
     if (child_ > 0) {
         if (!commandEnded()) awaitCommand();
@@ -353,7 +317,6 @@ PrintJobEnd PrintDestination::close() {
     childReaped_ = false;
     childStatus_ = 0;
     device_ = false;
-    descriptor_ = false;
     PrintJobEnd end = end_;
     end_ = PrintJobEnd{};
     return end;

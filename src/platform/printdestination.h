@@ -4,8 +4,9 @@
 // described in printerports.h.
 //
 // A destination that takes nothing never blocks the program for good: a
-// write that finds a command or device full, and the closing that waits for
-// a command to end, wait in short slices and ask the destination's wait
+// write that finds a command or device full (or a printer device in an
+// error state: out of paper, off line, a fault), and the closing that waits
+// for a command to end, wait in short slices and ask the destination's wait
 // policy after each one whether to go on. A job that is stopped ends its
 // command (SIGTERM to the command's process group, SIGKILL after a short
 // grace); every later write of the job fails at once.
@@ -38,8 +39,6 @@ struct WaitPolicy {
 
 class PrintDestination {
 public:
-    enum class Result { Done, Busy, Failed };
-
     PrintDestination() = default;
     ~PrintDestination() { close(); }
     PrintDestination(const PrintDestination&) = delete;
@@ -47,38 +46,27 @@ public:
 
     // Opens the destination a setting names; false when it cannot be opened.
     bool open(const std::string& setting, WaitPolicy policy);
-    // Writes to a copy of an open file descriptor of the process (for
-    // example standard output), blocking; false when it cannot be copied.
-    bool openDescriptor(int fd);
     bool isOpen() const { return fd_ >= 0; }
     // Replaces the wait policy of the open job.
     void setWaitPolicy(WaitPolicy policy) { policy_ = std::move(policy); }
     // Writes all bytes, waiting for a command or device as the policy says.
-    // Failed: the job was stopped, its command has ended, or the write
+    // False: the job was stopped, its command has ended, or the write
     // failed; the bytes written before stay written.
-    Result write(const char* bytes, std::size_t n);
-    // Writes bytes that need not reach the destination at once (the BIOS
-    // path): for a file, a command or a descriptor they are gathered and
-    // handed on in blocks, before the next write() and at close(); a device
-    // gets them at once and waits at most waitMs for them (then Busy), so
-    // that its busy state is seen byte by byte. A failure of a gathered
-    // block is reported by the call that hands it on.
-    Result writeSoon(const char* bytes, std::size_t n, int waitMs);
-    // True when a printer device reports an error state (fault, out of
-    // paper, off line); false when it cannot tell.
-    bool reportsError() const;
+    bool write(const char* bytes, std::size_t n);
     // Closes it; a command gets end of input and is waited for as the policy
     // says. Returns how the job ended.
     PrintJobEnd close();
 
 private:
     bool spawn(const std::string& command);
-    Result writeDevice(const char* bytes, std::size_t n, int waitMs);
-    Result writeNow(const char* bytes, std::size_t n);
-    // Hands on what writeSoon gathered.
-    Result flushGathered();
+    // True when a printer device reports an error state (fault, out of
+    // paper, off line); false when it cannot tell.
+    bool reportsError() const;
     // One slice of waiting for fd to take bytes; false when the job ends.
     bool waitWritable(int64_t& quietSince);
+    // A pause before a busy device is tried again, idleMs counting the
+    // pauses since the policy was last asked; false when the job ends.
+    bool waitForDevice(int64_t& quietSince, int& idleMs);
     // Asks the policy after a slice in which nothing was taken; false (and
     // the job stopped) when the wait is over.
     bool keepWaiting(int64_t& quietSince);
@@ -96,7 +84,6 @@ private:
     int64_t now() const;
     void closeDescriptors();
 
-    std::string gathered_;
     WaitPolicy policy_;
     PrintJobEnd end_;
     int fd_ = -1;
@@ -108,8 +95,6 @@ private:
     int childStatus_ = 0;
     bool childReaped_ = false;
     bool device_ = false;
-    // A descriptor of the process: written blocking, never waited for.
-    bool descriptor_ = false;
 };
 
 }  // namespace platform

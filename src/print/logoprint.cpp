@@ -1,23 +1,25 @@
 #include "print/logoprint.h"
 
-#include "config/configfile.h"
 #include "print/logolayout.h"
 #include "print/logoraster.h"
 #include "print/pcxreader.h"
-#include "print/printer.h"
 
 namespace {
 
 // Puts the scaled rows out in the mode's printer language.
 class RowOutput {
 public:
-    RowOutput(const GraphicsModeInfo& mode, const LogoLayout& layout, bool ibmVariant)
-        : mode_(mode), layout_(layout), ibm_(ibmVariant), band_(mode.kind == OutputKind::EightPinBands ? 8 : 24) {}
+    RowOutput(LogoBytes& out, const GraphicsModeInfo& mode, const LogoLayout& layout, bool ibmVariant)
+        : out_(out),
+          mode_(mode),
+          layout_(layout),
+          ibm_(ibmVariant),
+          band_(mode.kind == OutputKind::EightPinBands ? 8 : 24) {}
 
     void put(const uint8_t* row) {
         int b = layout_.bytesPerRow;
         switch (mode_.kind) {
-        case OutputKind::PclRows: SendPclRow(row, b, layout_.leftOffset); break;
+        case OutputKind::PclRows: SendPclRow(out_, row, b, layout_.leftOffset); break;
         case OutputKind::EightPinBands:
         case OutputKind::TwentyFourPinBands:
             if (band_.add(row, b)) sendBand();
@@ -28,14 +30,17 @@ public:
     // The last rows of a picture that do not fill a band print as a band
     // whose missing rows are white.
     void finish() {
-        if (band_.rows() > 0 && !PrintAborted) sendBand();
+        if (band_.rows() > 0 && !out_.ended()) sendBand();
     }
+    bool ended() const { return out_.ended(); }
 
 private:
     void sendBand() {
-        if (mode_.kind == OutputKind::EightPinBands) band_.sendEightPin(layout_.bytesPerRow, layout_.leftOffset, ibm_);
-        else band_.sendTwentyFourPin(layout_.bytesPerRow, layout_.leftOffset, mode_.bitImageMode);
+        if (mode_.kind == OutputKind::EightPinBands)
+            band_.sendEightPin(out_, layout_.bytesPerRow, layout_.leftOffset, ibm_);
+        else band_.sendTwentyFourPin(out_, layout_.bytesPerRow, layout_.leftOffset, mode_.bitImageMode);
     }
+    LogoBytes& out_;
     const GraphicsModeInfo& mode_;
     const LogoLayout& layout_;
     bool ibm_;
@@ -63,33 +68,47 @@ void PrintRows(LogoReader& reader, const LogoLayout& l, RowOutput& out) {
             const uint8_t* decoded = DecodeRow(reader, l);
             out.put(decoded);
             if (l.repeatRows)
-                while (a > l.verticalStep && !PrintAborted) {
+                while (a > l.verticalStep && !out.ended()) {
                     a -= l.verticalStep;
                     out.put(decoded);
                 }
         }
-        if (PrintAborted) return;
+        if (out.ended()) return;
     }
     out.finish();
 }
 
+// How the logo ended once its bytes are handed on.
+LogoResult Ended(LogoBytes& bytes, LogoResult::End otherwise, platform::Status why = {}) {
+    if (const platform::Status& s = bytes.flush(); !s.isOk()) return {LogoResult::End::WriteFailed, s};
+    if (bytes.stopped()) return {LogoResult::End::Stopped, {}};
+    return {otherwise, std::move(why)};
+}
+
 }  // namespace
 
-bool LogoPrint(std::string_view name, int16_t xPercent, int16_t yPercent) {
-    PrintAborted = false;
-    GraphicsModeInfo mode = GraphicsModeOf(ConfigRecord.GraphicsMode, ConfigRecord.IbmVariant);
-    if (mode.kind == OutputKind::None) return true;
-    PrinterBytes(mode.setup);
+LogoResult LogoPrint(std::string_view name, int16_t xPercent, int16_t yPercent, const LogoSettings& settings,
+                     platform::ByteSink& sink, const LogoStopHook& stop) {
+    using End = LogoResult::End;
+    GraphicsModeInfo mode = GraphicsModeOf(settings.graphicsMode, settings.ibmVariant);
+    if (mode.kind == OutputKind::None) return {End::NoGraphics, {}};
+    LogoBytes bytes(sink, stop);
+    bytes.put(mode.setup);
 
+    name = name.substr(0, 255);
     PcxHeader header;
-    if (ReadPcxHeader(name.substr(0, 255), header) != 0 || !PictureWindowUsable(header)) return !PrintAborted;
+    platform::Status read;
+    if (int16_t r = ReadPcxHeader(name, header); r != 0 || !PictureWindowUsable(header)) {
+        if (r > 0) read = platform::Status::error(static_cast<uint16_t>(r), name);
+        return Ended(bytes, End::Unreadable, read);
+    }
     LogoLayout layout = ComputeLogoLayout(mode, header, xPercent, yPercent);
-    if (!layout.printable()) return !PrintAborted;
+    if (!layout.printable()) return Ended(bytes, End::Unreadable);
 
     LogoReader reader;
-    if (!reader.openBody(name.substr(0, 255), header)) return !PrintAborted;
-    RowOutput out(mode, layout, ConfigRecord.IbmVariant == 1);
+    if (!reader.openBody(name, header)) return Ended(bytes, End::Unreadable);
+    RowOutput out(bytes, mode, layout, settings.ibmVariant == 1);
     PrintRows(reader, layout, out);
     reader.close();
-    return !PrintAborted;
+    return Ended(bytes, End::Printed);
 }

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 
-#include "config/configfile.h"
 #include "pcxtest.h"
-#include "platform/printerports.h"
+#include "platform/bytesink.h"
 #include "print/logolayout.h"
 #include "print/logoraster.h"
-#include "print/printer.h"
 #include "testenv.h"
-#include "tui/keyboard.h"
 
 namespace {
 
@@ -88,28 +86,29 @@ std::string Hex(const std::string& s) {
 
 class LogoPrintTest : public HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        ConfigRecord = DefaultConfigRecord();
-        ConfigRecord.BiosPrinter = 1;
-        platform::setPrinterByteSink([this](int port, uint8_t b) {
-            EXPECT_EQ(port, 1);
-            sent += static_cast<char>(b);
-            if (escAfter > 0 && sent.size() == escAfter) StuffKey(0x011B);
-        });
-    }
     void Mode(int graphicsMode, int ibm = 0) {
-        ConfigRecord.GraphicsMode = static_cast<uint8_t>(graphicsMode);
-        ConfigRecord.IbmVariant = static_cast<uint8_t>(ibm);
+        settings.graphicsMode = static_cast<uint8_t>(graphicsMode);
+        settings.ibmVariant = static_cast<uint8_t>(ibm);
     }
+    // Prints into sent; with escAfter, the stop comes with that byte.
+    LogoResult LogoPrint(const std::string& name, int16_t x, int16_t y) {
+        platform::MemorySink sink;
+        std::size_t asked = 0;
+        LogoStopHook stop = [&] { return escAfter > 0 && ++asked == escAfter; };
+        LogoResult r = ::LogoPrint(name, x, y, settings, sink, stop);
+        sent += sink.bytes();
+        return r;
+    }
+    bool Printed(LogoResult r) { return r.end == LogoResult::End::Printed; }
     std::string Picture(const std::string& bytes) {
         dir->write("logo.pcx", bytes);
         return dir->file("logo.pcx");
     }
     PrintedRows Printed(std::size_t setup) {
-        int kind = ConfigRecord.GraphicsMode;
+        int kind = settings.graphicsMode;
         return kind <= 1 ? DecodePclStream(sent, setup) : DecodeBandStream(sent, setup, kind == 2 ? 8 : 24);
     }
+    LogoSettings settings;
     std::string sent;
     std::size_t escAfter = 0;
 };
@@ -197,7 +196,7 @@ TEST_F(LogoPrintTest, OtherProgramsPicturesPrintAsScaledInEveryMode) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " at " + std::to_string(c.xp) + " x " + std::to_string(c.yp));
         Mode(c.mode, c.ibm);
         sent.clear();
-        EXPECT_TRUE(LogoPrint(dir->file("pic.pcx"), static_cast<int16_t>(c.xp), static_cast<int16_t>(c.yp)));
+        EXPECT_TRUE(Printed(LogoPrint(dir->file("pic.pcx"), static_cast<int16_t>(c.xp), static_cast<int16_t>(c.yp))));
         std::size_t setup = GraphicsModeOf(static_cast<uint8_t>(c.mode), static_cast<uint8_t>(c.ibm)).setup.size();
         PrintedRows p = Printed(setup);
         ASSERT_EQ(p.problem, "");
@@ -217,7 +216,7 @@ TEST_F(LogoPrintTest, OtherProgramsPicturesPrintAsScaledInEveryMode) {
 TEST_F(LogoPrintTest, FullSizePclRowsOfAWhitePicture) {
     Bitmap white(3, std::vector<bool>(1728, true));
     Mode(0);
-    ASSERT_TRUE(LogoPrint(Picture(PcxFileOf(white)), 100, 100));
+    ASSERT_TRUE(Printed(LogoPrint(Picture(PcxFileOf(white)), 100, 100)));
     const std::string setup = "\x1B*t150R\x1B*r0A\x1B&l1E";
     ASSERT_EQ(sent.substr(0, setup.size()), setup);
     // 147 white bytes: a run of 127 and one of 20, each of zero bytes.
@@ -268,7 +267,12 @@ TEST_F(LogoPrintTest, EightPinIbmBands) {
     std::memset(row, 0xFF, 100);
     row[0] = 0x7F;  // the first dot of the top row is black
     band.add(row, 100);
-    band.sendEightPin(100, 2, true);
+    platform::MemorySink sink;
+    LogoStopHook never;
+    LogoBytes out(sink, never);
+    band.sendEightPin(out, 100, 2, true);
+    ASSERT_TRUE(out.flush().isOk());
+    sent = sink.bytes();
     ASSERT_EQ(sent.size(), 2 + 4 + 800 + 2u);
     EXPECT_EQ(sent.substr(0, 6), "  \x1BZ\x20\x03");
     EXPECT_EQ(static_cast<uint8_t>(sent[6]), 0x80);  // top pin of the first column
@@ -279,7 +283,7 @@ TEST_F(LogoPrintTest, EightPinIbmBands) {
     sent.clear();
     Bitmap pic = TestPattern(853, 20);
     Mode(2, 1);
-    ASSERT_TRUE(LogoPrint(Picture(PcxFileOf(pic)), 43, 100));
+    ASSERT_TRUE(Printed(LogoPrint(Picture(PcxFileOf(pic)), 43, 100)));
     ASSERT_EQ(sent.substr(0, 3), "\x1B\x33\x19");
     std::string head = std::string(23, ' ') + "\x1BZ\x28\x03";
     ASSERT_EQ(sent.substr(3, head.size()), head);
@@ -297,7 +301,7 @@ TEST_F(LogoPrintTest, EightPinIbmBands) {
     // Epson: ESC * 3 and the spacing 24/216 inch.
     Mode(2, 0);
     sent.clear();
-    ASSERT_TRUE(LogoPrint(dir->file("logo.pcx"), 43, 100));
+    ASSERT_TRUE(Printed(LogoPrint(dir->file("logo.pcx"), 43, 100)));
     EXPECT_EQ(sent.substr(0, 3 + 23 + 5), "\x1B\x33\x18" + std::string(23, ' ') + "\x1B*\x03\x28\x03");
 }
 
@@ -306,7 +310,7 @@ TEST_F(LogoPrintTest, TwentyFourPinModesSendTheirBitImageMode) {
     for (auto [mode, m] : {std::pair{3, 40}, std::pair{4, 39}}) {
         Mode(mode);
         sent.clear();
-        ASSERT_TRUE(LogoPrint(Picture(PcxFileOf(pic)), 25, 50));
+        ASSERT_TRUE(Printed(LogoPrint(Picture(PcxFileOf(pic)), 25, 50)));
         std::string want = std::string("\x1B\x33\x18", 3) + std::string(30, ' ') + "\x1B*" + static_cast<char>(m);
         EXPECT_EQ(Hex(sent.substr(0, want.size())), Hex(want));
     }
@@ -314,10 +318,10 @@ TEST_F(LogoPrintTest, TwentyFourPinModesSendTheirBitImageMode) {
 
 TEST_F(LogoPrintTest, NothingButTheSetUpForNoModeOrAPictureThatCannotBePrinted) {
     Mode(5);
-    EXPECT_TRUE(LogoPrint(Picture(PcxFileOf(TestPattern(16, 16))), 100, 100));
+    EXPECT_EQ(LogoPrint(Picture(PcxFileOf(TestPattern(16, 16))), 100, 100).end, LogoResult::End::NoGraphics);
     EXPECT_EQ(sent, "");
     Mode(9);
-    EXPECT_TRUE(LogoPrint(dir->file("logo.pcx"), 100, 100));
+    EXPECT_EQ(LogoPrint(dir->file("logo.pcx"), 100, 100).end, LogoResult::End::NoGraphics);
     EXPECT_EQ(sent, "");
 
     PcxShape s;
@@ -334,9 +338,10 @@ TEST_F(LogoPrintTest, NothingButTheSetUpForNoModeOrAPictureThatCannotBePrinted) 
         const char* what;
         std::string file;
         int16_t xp = 100, yp = 100;
+        uint16_t code = 0;  // the file's error, when it cannot be read
     } cases[] = {
-        {"missing", ""},
-        {"short header", PcxHeaderBytes(s).substr(0, 100)},
+        {"missing", "", 100, 100, 2},
+        {"short header", PcxHeaderBytes(s).substr(0, 100), 100, 100, 100},
         {"no body", PcxHeaderBytes(s)},
         {"version 6", PcxHeaderBytes(v6) + body},
         {"no bytes per line", PcxHeaderBytes(noBytes) + body},
@@ -351,7 +356,9 @@ TEST_F(LogoPrintTest, NothingButTheSetUpForNoModeOrAPictureThatCannotBePrinted) 
             Mode(mode);
             sent.clear();
             std::string name = c.file.empty() ? dir->file("none.pcx") : Picture(c.file);
-            EXPECT_TRUE(LogoPrint(name, c.xp, c.yp));
+            LogoResult r = LogoPrint(name, c.xp, c.yp);
+            EXPECT_EQ(r.end, LogoResult::End::Unreadable);
+            EXPECT_EQ(r.status.code(), c.code);
             EXPECT_EQ(sent, GraphicsModeOf(static_cast<uint8_t>(mode), 0).setup);
         }
 }
@@ -374,7 +381,7 @@ TEST_F(LogoPrintTest, DamagedBodiesPrintToTheDeclaredSizeWithoutOverrunning) {
             SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(s.bytesPerLine));
             Mode(mode);
             sent.clear();
-            EXPECT_TRUE(LogoPrint(Picture(PcxHeaderBytes(s) + "\xC3\x0F\xF0"), 100, 100));
+            EXPECT_TRUE(Printed(LogoPrint(Picture(PcxHeaderBytes(s) + "\xC3\x0F\xF0"), 100, 100)));
             PrintedRows p = Printed(GraphicsModeOf(static_cast<uint8_t>(mode), 0).setup.size());
             EXPECT_EQ(p.problem, "");
             EXPECT_FALSE(p.rows.empty());
@@ -392,20 +399,19 @@ TEST_F(LogoPrintTest, EscStopsTheLogoAfterTheCurrentRow) {
         Mode(mode);
         sent.clear();
         escAfter = 0;
-        ASSERT_TRUE(LogoPrint(Picture(PcxFileOf(pic)), 50, 50));
+        ASSERT_TRUE(Printed(LogoPrint(Picture(PcxFileOf(pic)), 50, 50)));
         std::size_t full = sent.size();
         sent.clear();
         escAfter = full / 3;
-        EXPECT_FALSE(LogoPrint(dir->file("logo.pcx"), 50, 50));
+        EXPECT_TRUE(LogoPrint(dir->file("logo.pcx"), 50, 50).stopped());
         // The byte that saw the key was the last one sent.
         EXPECT_EQ(sent.size(), full / 3);
-        EXPECT_TRUE(PrintAborted);
         // The picture was closed: it can be removed.
         EXPECT_EQ(platform::eraseFile(dir->file("logo.pcx")).code(), 0);
         // The next logo starts afresh.
         escAfter = 0;
         sent.clear();
-        EXPECT_TRUE(LogoPrint(Picture(PcxFileOf(pic)), 50, 50));
+        EXPECT_TRUE(Printed(LogoPrint(Picture(PcxFileOf(pic)), 50, 50)));
         EXPECT_EQ(sent.size(), full);
     }
 }

@@ -3,27 +3,19 @@
 #include <cstring>
 #include <string>
 
-#include "print/printer.h"
-
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-void SendBlock(const uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n && !PrintAborted; ++i) PrinterByte(bytes[i]);
-}
-
-void SendText(const std::string& s) { SendBlock(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
-
-void SendBlanks(uint8_t n) {
-    for (int i = 0; i < n && !PrintAborted; ++i) PrinterByte(' ');
+void SendBlanks(LogoBytes& out, uint8_t n) {
+    for (int i = 0; i < n; ++i) out.put(' ');
 }
 
 // The graphics command's column count n = 8 x b as nL, nH.
-void SendColumnCount(int b) {
+void SendColumnCount(LogoBytes& out, int b) {
     int n = 8 * b;
-    PrinterByte(static_cast<uint8_t>(n % 256));
-    PrinterByte(static_cast<uint8_t>(n / 256));
+    out.put(static_cast<uint8_t>(n % 256));
+    out.put(static_cast<uint8_t>(n / 256));
 }
 
 // The column byte of bit (7 - bitIndex) of byte i in rows first to first + 7,
@@ -35,6 +27,12 @@ uint8_t ColumnByte(const uint8_t (*rows)[kScanLineBytes], int first, int i, int 
 }
 
 }  // namespace
+
+const platform::Status& LogoBytes::flush() {
+    if (fill_ > 0 && status_.isOk()) status_ = sink_.write({reinterpret_cast<const char*>(block_), fill_});
+    fill_ = 0;
+    return status_;
+}
 
 int CompressPclRow(const uint8_t* row, int b, uint8_t* out) {
     int len = 0;
@@ -75,13 +73,13 @@ int CompressPclRow(const uint8_t* row, int b, uint8_t* out) {
     return len;
 }
 
-void SendPclRow(const uint8_t* row, int b, uint8_t leftOffset) {
+void SendPclRow(LogoBytes& out, const uint8_t* row, int b, uint8_t leftOffset) {
     uint8_t buffer[kPclRowBufferBytes];
     int len = CompressPclRow(row, b, buffer);
-    SendText("\x1B&a" + std::to_string(leftOffset) + "C\x1B*r1A\x1B*b2M");
-    SendText("\x1B*b" + std::to_string(len) + "W");
-    SendBlock(buffer, static_cast<std::size_t>(len));
-    SendText("\x1B*rB");
+    out.put("\x1B&a" + std::to_string(leftOffset) + "C\x1B*r1A\x1B*b2M");
+    out.put("\x1B*b" + std::to_string(len) + "W");
+    out.put(buffer, static_cast<std::size_t>(len));
+    out.put("\x1B*rB");
 }
 
 bool Band::add(const uint8_t* row, int b) {
@@ -93,27 +91,27 @@ void Band::fillMissingRows(int b) {
     for (int r = rows_; r < height_; ++r) std::memset(row_[r], 0xFF, static_cast<std::size_t>(b));
 }
 
-void Band::sendEightPin(int b, uint8_t leftOffset, bool ibmVariant) {
+void Band::sendEightPin(LogoBytes& out, int b, uint8_t leftOffset, bool ibmVariant) {
     fillMissingRows(b);
     rows_ = 0;
-    SendBlanks(leftOffset);
+    SendBlanks(out, leftOffset);
     const uint8_t command[] = {kEsc, static_cast<uint8_t>(ibmVariant ? 'Z' : '*'), 3};
-    SendBlock(command, ibmVariant ? 2 : 3);
-    SendColumnCount(b);
-    for (int i = 0; i < b && !PrintAborted; ++i)
-        for (int bit = 7; bit >= 0; --bit) PrinterByte(ColumnByte(row_, 0, i, bit));
-    SendText("\r\n");
+    out.put(command, ibmVariant ? 2 : 3);
+    SendColumnCount(out, b);
+    for (int i = 0; i < b && !out.ended(); ++i)
+        for (int bit = 7; bit >= 0; --bit) out.put(ColumnByte(row_, 0, i, bit));
+    out.put("\r\n");
 }
 
-void Band::sendTwentyFourPin(int b, uint8_t leftOffset, uint8_t bitImageMode) {
+void Band::sendTwentyFourPin(LogoBytes& out, int b, uint8_t leftOffset, uint8_t bitImageMode) {
     fillMissingRows(b);
     rows_ = 0;
-    SendBlanks(leftOffset);
+    SendBlanks(out, leftOffset);
     const uint8_t command[] = {kEsc, '*', bitImageMode};
-    SendBlock(command, 3);
-    SendColumnCount(b);
-    for (int i = 0; i < b && !PrintAborted; ++i)
+    out.put(command, 3);
+    SendColumnCount(out, b);
+    for (int i = 0; i < b && !out.ended(); ++i)
         for (int bit = 7; bit >= 0; --bit)
-            for (int group = 0; group < 24; group += 8) PrinterByte(ColumnByte(row_, group, i, bit));
-    SendText("\r\n");
+            for (int group = 0; group < 24; group += 8) out.put(ColumnByte(row_, group, i, bit));
+    out.put("\r\n");
 }

@@ -5,9 +5,6 @@
 
 namespace {
 
-// The logo work buffer: taken once, kept for the whole run.
-std::unique_ptr<uint8_t[]> logoBuffer;
-
 constexpr uint32_t kPixelUnit = 1000;
 
 bool IsCount(uint8_t b) { return (b & 0xC0) == 0xC0; }
@@ -47,10 +44,6 @@ private:
 
 }  // namespace
 
-void AllocateLogoBuffer() {
-    if (!logoBuffer) logoBuffer = std::make_unique<uint8_t[]>(kLogoBufferBytes);
-}
-
 int16_t ReadPcxHeader(std::string_view name, PcxHeader& header) {
     std::memset(&header, 0, sizeof header);
     platform::DosFile f(name);
@@ -64,7 +57,7 @@ int16_t ReadPcxHeader(std::string_view name, PcxHeader& header) {
 }
 
 bool LogoReader::openBody(std::string_view name, const PcxHeader& header) {
-    AllocateLogoBuffer();
+    if (!buffer_) buffer_ = std::make_unique<uint8_t[]>(kLogoBufferBytes);
     file_.assign(name);
     if (!file_.resetReadOnly(1).isOk()) return false;
     int64_t size = 0;
@@ -94,7 +87,7 @@ uint8_t LogoReader::takeByte() {
         if (!atEnd_) {
             uint32_t got = 0;
             // A read that fails ends the body as its end does.
-            (void)file_.blockRead(logoBuffer.get(), fill_, &got);
+            (void)file_.blockRead(buffer_.get(), fill_, &got);
             if (got == 0) {
                 atEnd_ = true;
             } else {
@@ -105,7 +98,7 @@ uint8_t LogoReader::takeByte() {
     } else {
         ++pos_;
     }
-    return logoBuffer[pos_ - 1];
+    return buffer_[pos_ - 1];
 }
 
 uint8_t LogoReader::decodeByte() {
@@ -143,7 +136,7 @@ void LogoReader::skipBytes(uint32_t n) {
 // Past the end of the file every byte taken is the same one, so the decoded
 // stream repeats a fixed group: jump over whole groups at once.
 void LogoReader::skipAtEnd(uint32_t n) {
-    uint8_t last = logoBuffer[pos_ - 1];
+    uint8_t last = buffer_[pos_ - 1];
     uint32_t group = IsCount(last) ? RunLength(last) : 1;
     uint32_t partial = n % group;
     runValue_ = last;

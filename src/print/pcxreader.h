@@ -5,10 +5,11 @@
 //
 // Rows are bytes-per-line decoded bytes, 8 pixels each, leftmost in bit 7;
 // a 1 bit is white. Runs continue from one row into the next. The body is
-// read in blocks into the logo work buffer; a body that ends early repeats
+// read in blocks into the reader's buffer; a body that ends early repeats
 // the last byte it had.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/files.h"
@@ -19,10 +20,6 @@ constexpr int kScanLineDots = kScanLineBytes * 8;
 constexpr uint16_t kLogoBufferBytes = 16768;
 // A step that never comes: the row is copied pixel for pixel.
 constexpr uint32_t kOneToOne = UINT32_MAX;
-
-// Takes the logo work buffer from the heap once (start-up does it; the
-// reader does it on first use otherwise).
-void AllocateLogoBuffer();
 
 // Reads and checks the header of the picture name. Returns 0 when it was
 // read and accepted, the I/O error code when the file cannot be opened or
@@ -58,6 +55,7 @@ private:
     void skipAtEnd(uint32_t n);
 
     platform::DosFile file_;
+    std::unique_ptr<uint8_t[]> buffer_;  // kLogoBufferBytes, taken at the first opening
     uint16_t bytesPerLine_ = 0;
     uint16_t fill_ = kLogoBufferBytes;
     uint16_t pos_ = kLogoBufferBytes;

@@ -1,67 +1,60 @@
 #include "print/printer.h"
 
-#include "config/configfile.h"
-#include "platform/printerports.h"
-#include "print/printerwait.h"
-#include "runtime/programdir.h"
-#include "tui/keyboard.h"
-
-platform::TextFile OutputFile;
-bool OutputOpen = false;
-bool PrintAborted = false;
-
 namespace {
 
-constexpr uint8_t kEsc = 27;
+bool IsLptName(const std::string& portName) { return portName.compare(0, 3, "LPT") == 0; }
 
 }  // namespace
 
-platform::Status OpenPrinter() {
-    // An open channel is closed first; its error no longer concerns anyone.
-    if (OutputFile.isOpen()) (void)OutputFile.close();
-    OutputOpen = false;
-    // A port that takes nothing is waited for with the keyboard watched.
-    platform::setPortWaitHook(WaitForPort);
-    const std::string port = ConfigRecord.PortName.str();
-    OutputFile.assign(ProgramDir + port);
-    platform::Status status = OutputFile.append();
-    if (status.code() == 2) status = OutputFile.rewrite();
-    if (!status.isOk()) return status;
-    OutputOpen = true;
-    // A write error is returned for the letter output to find.
-    if (port.compare(0, 3, "LPT") == 0) return OutputFile.write(ConfigRecord.InitString.str());
-    return status;
+void LetterPrinter::begin(const ConfigRecordLayout& config, PrinterHooks hooks) {
+    PrintJobs earlier;
+    (void)close(earlier);
+    hooks_ = std::move(hooks);
+    logo_ = {config.GraphicsMode, config.IbmVariant};
+    graphicsPortNumber_ = config.BiosPrinter;
+    text_ = TextChannel();
 }
 
-platform::Status ClosePrinter() {
-    OutputOpen = false;
-    platform::Status status = OutputFile.close();
-    // Logo bytes sent to the BIOS port while the text went elsewhere (a
-    // file PortName) form a job of their own: it ends with the letter.
-    platform::endPrintJob(ConfigRecord.BiosPrinter);
-    return status;
+platform::Status LetterPrinter::open(const ConfigRecordLayout& config, const std::string& folder, PrinterHooks hooks) {
+    begin(config, std::move(hooks));
+    const std::string portName = config.PortName.str();
+    const std::string path = folder + portName;
+    const int port = platform::printerPortOfPath(path);
+    platform::Status opened = port >= 0 ? textPort_.open(port, hooks_.portWait) : textFile_.openAppend(path);
+    if (!opened.isOk()) return opened;
+    if (port >= 0) text_.attach(textPort_);
+    else text_.attach(textFile_);
+    if (IsLptName(portName)) text_.write(config.InitString.str());
+    return opened;
 }
 
-void PrinterByte(uint8_t b) {
-    if (PrintAborted) return;
-    for (;;) {
-        uint8_t status = platform::printerService(ConfigRecord.BiosPrinter, b);
-        bool timedOut = (status & platform::PrinterStatus::TimeOut) != 0;
-        // While bytes flow, only a key already typed is looked at; while the
-        // printer times out, waiting for a key is the pause before the next try.
-        if (timedOut ? KeyWaiting() : KeyWaitingNow()) {
-            if (GetKey() == kEsc) PrintAborted = true;
-        }
-        if (!timedOut || PrintAborted) return;
-    }
+void LetterPrinter::openOn(const ConfigRecordLayout& config, platform::ByteSink& out, PrinterHooks hooks) {
+    begin(config, std::move(hooks));
+    given_ = &out;
+    text_.attach(out);
+    if (IsLptName(config.PortName.str())) text_.write(config.InitString.str());
 }
 
-void PrinterBytes(std::string_view bytes) {
-    for (char c : bytes.substr(0, 255)) PrinterByte(static_cast<uint8_t>(c));
+platform::Status LetterPrinter::Graphics::write(std::string_view bytes) {
+    LetterPrinter& p = printer_;
+    if (p.given_) return p.given_->write(bytes);
+    if (p.textPort_.isOpen() && p.textPort_.port() == p.graphicsPortNumber_) return p.textPort_.write(bytes);
+    if (!p.graphicsPort_.isOpen())
+        if (platform::Status s = p.graphicsPort_.open(p.graphicsPortNumber_, p.hooks_.portWait); !s.isOk()) return s;
+    return p.graphicsPort_.write(bytes);
 }
 
-void ResetPrinter() {
-    if (OutputFile.isOpen()) (void)OutputFile.close();
-    OutputOpen = false;
-    PrintAborted = false;
+LogoResult LetterPrinter::printLogo(std::string_view file, int16_t xPercent, int16_t yPercent) {
+    return LogoPrint(file, xPercent, yPercent, logo_, graphics_, hooks_.stopLogo);
+}
+
+platform::Status LetterPrinter::close(PrintJobs& jobs) {
+    platform::Status closed;
+    if (textFile_.isOpen()) closed = textFile_.close();
+    jobs.text.port = textPort_.port();
+    jobs.text.end = textPort_.close();
+    jobs.graphics.port = graphicsPort_.port();
+    jobs.graphics.end = graphicsPort_.close();
+    given_ = nullptr;
+    return closed;
 }

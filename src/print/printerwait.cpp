@@ -1,7 +1,5 @@
 #include "print/printerwait.h"
 
-#include "config/configfile.h"
-#include "print/printer.h"
 #include "runtime/catalogue.h"
 #include "tui/boxes.h"
 #include "tui/keyboard.h"
@@ -10,16 +8,11 @@ namespace {
 
 constexpr uint8_t kEsc = 27;
 
-std::string PortName(int port) { return "LPT" + std::to_string(port + 1); }
+std::string PortName(int port) { return platform::printerPortName(port); }
 
 // "Druckbefehl für LPTn " followed by what became of it.
 std::string CommandText(int port, const std::string& what) {
     return "Druckbefehl f\x81r " + PortName(port) + " " + what;
-}
-
-platform::PortWait StopJob() {
-    PrintAborted = true;
-    return platform::PortWait::Stop;
 }
 
 }  // namespace
@@ -33,12 +26,16 @@ platform::PortWait WaitForPort(int port, bool silent) {
     if (silent) {
         CharSet answers = AnswerKeys;
         answers.add(kEsc);
-        return YesKeys.has(QuestionBox(PortSilentQuestion(port), answers)) ? platform::PortWait::Wait : StopJob();
+        return YesKeys.has(QuestionBox(PortSilentQuestion(port), answers)) ? platform::PortWait::Wait
+                                                                           : platform::PortWait::Stop;
     }
     // Other keys are consumed and do nothing here (F1 shows help).
-    if (KeyWaiting() && GetKey() == kEsc) return StopJob();
+    if (KeyWaiting() && GetKey() == kEsc) return platform::PortWait::Stop;
     return platform::PortWait::Wait;
 }
+
+// While bytes flow only a key already typed is looked at.
+bool EscTyped() { return KeyWaitingNow() && GetKey() == kEsc; }
 
 std::string PrintJobEndText(int port, const platform::PrintJobEnd& end) {
     using Kind = platform::PrintJobEnd::Kind;
@@ -57,14 +54,8 @@ std::string PrintJobEndText(int port, const platform::PrintJobEnd& end) {
     return "";
 }
 
-std::string TakePrintJobProblem() {
-    const int textPort = platform::printerPortOfPath(ConfigRecord.PortName.str());
-    const int biosPort = ConfigRecord.BiosPrinter;
-    std::string text;
-    for (int port : {textPort, biosPort}) {
-        if (port < 0) continue;
-        platform::PrintJobEnd end = platform::takePrintJobEnd(port);
-        if (text.empty()) text = PrintJobEndText(port, end);
-    }
-    return text;
+std::string PrintJobProblem(const PrintJobs& jobs) {
+    for (const PrintJobs::Job& job : {jobs.text, jobs.graphics})
+        if (job.port >= 0 && !job.end.ok()) return PrintJobEndText(job.port, job.end);
+    return "";
 }

@@ -5,9 +5,8 @@
 
 #include <cmath>
 
-#include "config/configfile.h"
 #include "pcxtest.h"
-#include "platform/printerports.h"
+#include "platform/bytesink.h"
 #include "print/logoprint.h"
 #include "render/pagedrawing.h"
 #include "render/streamfamily.h"
@@ -48,14 +47,11 @@ class LogoRenderTest : public HeadlessTest, public ::testing::WithParamInterface
 
 TEST_P(LogoRenderTest, DotsStandWhereThePrinterPutsThem) {
     const LogoCase& c = GetParam();
-    ConfigRecord = DefaultConfigRecord();
-    ConfigRecord.GraphicsMode = static_cast<uint8_t>(c.graphicsMode);
-    ConfigRecord.IbmVariant = static_cast<uint8_t>(c.ibmVariant);
-    std::string logo;
-    platform::setPrinterByteSink([&logo](int, uint8_t b) { logo += static_cast<char>(b); });
+    platform::MemorySink printer;
     dir->write("logo.pcx", PcxFileOf(TestPattern(203, 61)));
-    ASSERT_TRUE(LogoPrint(dir->file("logo.pcx"), 30, 40));
-    platform::setPrinterByteSink(nullptr);
+    const LogoSettings settings{static_cast<uint8_t>(c.graphicsMode), static_cast<uint8_t>(c.ibmVariant)};
+    ASSERT_EQ(LogoPrint(dir->file("logo.pcx"), 30, 40, settings, printer).end, LogoResult::End::Printed);
+    const std::string& logo = printer.bytes();
     PrintedRows expected = c.pins ? DecodeBandStream(logo, c.setupBytes, c.pins) : DecodePclStream(logo, c.setupBytes);
     ASSERT_EQ(expected.problem, "");
     ASSERT_FALSE(expected.rows.empty());

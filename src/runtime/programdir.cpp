@@ -80,13 +80,23 @@ std::string ShareFolderOf(const std::string& executable) {
     return AddBackslash(DirectoryOf(bin)) + "share/zett/";
 }
 
-std::string ProgramFileFolder(std::string_view name) {
-    if (platform::fileExists(ProgramDir + std::string(name))) return ProgramDir;
-    if (!ShareDir.empty() && platform::fileExists(ShareDir + std::string(name))) return ShareDir;
-    return ProgramDir;
+namespace {
+
+const std::string& FolderOf(const ProgramFolders& folders, std::string_view name) {
+    if (platform::fileExists(folders.program + std::string(name))) return folders.program;
+    if (!folders.share.empty() && platform::fileExists(folders.share + std::string(name))) return folders.share;
+    return folders.program;
 }
 
-std::string ProgramFile(std::string_view name) { return ProgramFileFolder(name) + std::string(name); }
+}  // namespace
+
+std::string ProgramFolders::file(std::string_view name) const { return FolderOf(*this, name) + std::string(name); }
+
+ProgramFolders CurrentProgramFolders() { return {ProgramDir, ShareDir}; }
+
+std::string ProgramFileFolder(std::string_view name) { return FolderOf(CurrentProgramFolders(), name); }
+
+std::string ProgramFile(std::string_view name) { return CurrentProgramFolders().file(name); }
 
 void OverrideProgramDir(const std::string& dir, const std::string& share) {
     overrideDir = dir;

@@ -32,9 +32,21 @@ ProgramFolderChoice ChooseProgramFolder(const std::string& executable, bool prep
 // folder of bin/zett.
 std::string ShareFolderOf(const std::string& executable);
 
-// Where a read-only program file is read from: ProgramDir + name when the
-// program folder has it (in any case), else ShareDir + name when the share
-// folder has it, else ProgramDir + name.
+// The program folder and the share folder as a value (each ending in "/",
+// or empty), for code that is given where to read from.
+struct ProgramFolders {
+    std::string program;
+    std::string share;
+    // Where a read-only program file is read from: program + name when the
+    // program folder has it (in any case), else share + name when the share
+    // folder has it, else program + name.
+    std::string file(std::string_view name) const;
+};
+// ProgramDir and ShareDir.
+ProgramFolders CurrentProgramFolders();
+
+// Where a read-only program file is read from: ProgramFolders::file of
+// ProgramDir and ShareDir.
 std::string ProgramFile(std::string_view name);
 // The folder ProgramFile(name) reads from.
 std::string ProgramFileFolder(std::string_view name);

@@ -28,7 +28,6 @@
 #include "platform/headless.h"
 #include "platform/printerports.h"
 #include "print/pcxreader.h"
-#include "print/printer.h"
 #include "tui/help.h"
 #include "tui/keyboard.h"
 #include "tui/lineeditor.h"
@@ -102,10 +101,8 @@ std::string TempProgramDir::read(const std::string& name) const {
 bool TempProgramDir::exists(const std::string& name) const { return fs::exists(path_ + name); }
 
 void ResetProgramState() {
-    // The ports first: a job still open ends without asking anyone, before
-    // the printer's channel is closed.
+    // A job still open ends without asking anyone.
     platform::resetPrinterPorts();
-    ResetPrinter();
     platform::resetExitChain();
     ResetDates();
     ResetCardFile();
