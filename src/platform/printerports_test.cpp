@@ -326,6 +326,27 @@ TEST_F(PrinterPortsTest, HowACommandEndedIsKept) {
     EXPECT_EQ(ChildProcessCount(), 0);
 }
 
+// zett ignores SIGPIPE and SIGXFSZ for itself; a port command starts with
+// them at their defaults, as a command run from a shell would.
+TEST_F(PrinterPortsTest, ACommandStartsWithTheSignalsTheProgramIgnoresAtTheirDefaults) {
+    ScopedEnv tools{"PATH", kSystemPath};
+    using Kind = PrintJobEnd::Kind;
+    auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    auto oldSize = std::signal(SIGXFSZ, SIG_IGN);
+    for (auto [command, sig] : {std::pair{"|kill -PIPE $$", SIGPIPE}, std::pair{"|kill -XFSZ $$", SIGXFSZ}}) {
+        SCOPED_TRACE(command);
+        SetPort(2, command);
+        PrinterPort port;
+        ASSERT_TRUE(port.open(2, nullptr).isOk());
+        (void)port.write("Brief");
+        PrintJobEnd end = port.close();
+        EXPECT_EQ(end.kind, Kind::Signal);
+        EXPECT_EQ(end.status, sig);
+    }
+    std::signal(SIGPIPE, oldPipe);
+    std::signal(SIGXFSZ, oldSize);
+}
+
 TEST_F(PrinterPortsTest, ADeviceThatTakesNothingAsksTheHook) {
     ScopedEnv tools{"PATH", kSystemPath};
     const std::string fifo = dir.file("printer");
