@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tui/screen.h"
-
 namespace {
 
 std::vector<KeyLabel> labels;
 // The buffer index of the first cell of any label, SIZE_MAX for none: a
 // quick test for writes, most of which lie above the key lines.
 std::size_t firstLabelCell = SIZE_MAX;
+// The width of the screen the labels were drawn on, in cells.
+int labelColumns = 80;
 
 void NoteFirstCell() {
     firstLabelCell = SIZE_MAX;
     for (const KeyLabel& l : labels)
         firstLabelCell =
-            std::min(firstLabelCell, static_cast<std::size_t>((l.row - 1) * ScreenColumns() + l.column - 1));
+            std::min(firstLabelCell, static_cast<std::size_t>((l.row - 1) * labelColumns + l.column - 1));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -35,8 +35,8 @@ void ForgetKeyLabelsIn(int left, int top, int right, int bottom) {
         NoteFirstCell();
 }
 
-void NoteKeyLabels(uint8_t row, std::string_view text) {
-    const int columns = ScreenColumns();
+void NoteKeyLabels(uint8_t row, std::string_view text, int columns) {
+    labelColumns = columns;
     const int last = std::min(static_cast<int>(text.size()), columns);
     for (int c = 1; c < last; ++c) {
         if (text[c - 1] != 'F' || !IsDigit(text[c])) continue;
@@ -52,8 +52,7 @@ void NoteKeyLabels(uint8_t row, std::string_view text) {
 
 void ForgetKeyLabelAt(std::size_t cell) {
     if (cell < firstLabelCell) return;
-    const int columns = ScreenColumns();
-    const int column = static_cast<int>(cell % columns) + 1, row = static_cast<int>(cell / columns) + 1;
+    const int column = static_cast<int>(cell % labelColumns) + 1, row = static_cast<int>(cell / labelColumns) + 1;
     ForgetKeyLabelsIn(column, row, column, row);
 }
 

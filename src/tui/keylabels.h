@@ -14,11 +14,11 @@ struct KeyLabel {
     bool twoDigits = false;       // a second digit follows (F10)
 };
 
-// Notes the labels in text just drawn from column 1 of row: each F
-// directly followed by a digit inside the row.
-void NoteKeyLabels(uint8_t row, std::string_view text);
-// The cell at buffer index cell (row-major, 0-based) was drawn over: a
-// label on it is gone.
+// Notes the labels in text just drawn from column 1 of row of a screen
+// columns cells wide: each F directly followed by a digit inside the row.
+void NoteKeyLabels(uint8_t row, std::string_view text, int columns);
+// The cell at buffer index cell (row-major, 0-based, on the screen the
+// labels were noted on) was drawn over: a label on it is gone.
 void ForgetKeyLabelAt(std::size_t cell);
 // The rectangle's cells (1-based corners, inclusive) were drawn over.
 void ForgetKeyLabelsIn(int left, int top, int right, int bottom);

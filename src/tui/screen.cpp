@@ -122,7 +122,7 @@ void DrawKeyLine(uint8_t y, std::string_view text) {
         SetAttributes(static_cast<uint8_t>(i), y, 1, keyState ? KeyLineKeyColour : KeyLineTextColour);
     }
     for (int x = n + 1; x <= 80; ++x) PutCell(x, y, ' ', BackgroundMask | KeyLineTextColour);
-    NoteKeyLabels(y, text);
+    NoteKeyLabels(y, text, ScreenColumns());
     PopBackground();
 }
 
