@@ -59,14 +59,14 @@ for n, t in sorted(rows, key=lambda r: (cards(r[0]), r[0])):
 # Every figure that has a goal, beside it: (case, yardstick or None, goal,
 # "x" for a ratio to the yardstick or "ms" for a time).
 goals = [
-    ("Zettutil/list/cards:100000", "Cat/cards:100000", 0.5, "x"),
-    ("Zettutil/check/cards:100000", "Cat/cards:100000", 1.0, "x"),
-    ("Zettutil/export_json/cards:100000", "Cat/cards:100000", 1.5, "x"),
+    ("Zettutil/list/cards:100000", "Cat/cards:100000", 0.3, "x"),
+    ("Zettutil/check/cards:100000", "Cat/cards:100000", 0.5, "x"),
+    ("Zettutil/export_json/cards:100000", "Cat/cards:100000", 0.75, "x"),
     ("StoreOneCard/entries:100000", "CopySyncRenameIndex/entries:100000", 2.0, "x"),
     ("ImportOneCard/entries:100000", "CopySyncRenameIndex/entries:100000", 2.0, "x"),
     ("ListEnd/cards:100000", None, 20.0, "ms"),
     ("ListPgUp/cards:100000", None, 20.0, "ms"),
-    ("SearchFindingTheLastCard/cards:100000", "Cat/cards:100000", 2.0, "x"),
+    ("SearchFindingTheLastCard/cards:100000", "Cat/cards:100000", 1.0, "x"),
     ("LogoPrintPcl300", "PbmToLjPackbits", None, "x"),
 ]
 print()

@@ -237,15 +237,14 @@ void LetterListScreen::search() {
     // read (and then has found nothing). Only the searched fields are read
     // of each card; the match is then read whole, so that it is the card
     // read last.
-    bool readable = SeekEntry(*Cards, position).isOk();
-    LetterRecord head{};
-    for (; readable && ReadEntryHead(*Cards, head).isOk(); ++position) {
-        if (CardMatches(head, searchText_)) {
-            if (!SeekEntry(*Cards, position).isOk() || !ReadEntry(*Cards).isOk()) break;
-            continueSearch_ = true;
-            showMatch(position);
-            return;
-        }
+    int32_t found = -1;
+    const std::string& text = searchText_;
+    auto matches = [&text](const LetterRecord& head) { return CardMatches(head, text); };
+    if (FindEntryHead(*Cards, position, matches, found).isOk() && found >= 0 && SeekEntry(*Cards, found).isOk() &&
+        ReadEntry(*Cards).isOk()) {
+        continueSearch_ = true;
+        showMatch(found);
+        return;
     }
     continueSearch_ = false;
     ErrorBox(Message(kNothingFound));

@@ -1,13 +1,17 @@
 #include "cardfile/cardfile.h"
 
 #include <cstddef>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "cardfile/cardindex.h"
 #include "cardfile/durablechange.h"
 #include "runtime/programdir.h"
 #include "platform/atomicfile.h"
+#include "platform/readonlyfile.h"
 #include "util/dates.h"
 
 CardFile* Cards = nullptr;
@@ -228,6 +232,78 @@ Status ReadEntryHead(CardFile& cf, LetterRecord& head) {
     for (auto* field : {&head.recipient, &head.attention, &head.fax, &head.phone, &head.pages})
         CutDamagedLength(*field);
     return status;
+}
+
+namespace {
+
+// What the search found at one position.
+enum class HeadLook : uint8_t { NoMatch, Match, Unreadable };
+
+HeadLook LookAtHead(const platform::ReadOnlyFile& data, int32_t n,
+                    const std::function<bool(const LetterRecord&)>& matches) {
+    if (n < 0 || static_cast<int64_t>(n) + 1 > data.size() / kRecordSize) return HeadLook::Unreadable;
+    LetterRecord head;
+    if (data.readAt(static_cast<int64_t>(n) * kRecordSize, &head, offsetof(LetterRecord, lines)) != 0)
+        return HeadLook::Unreadable;
+    for (auto* field : {&head.recipient, &head.attention, &head.fax, &head.phone, &head.pages})
+        CutDamagedLength(*field);
+    return matches(head) ? HeadLook::Match : HeadLook::NoMatch;
+}
+
+// The first position of [begin, end) that is a match or cannot be read, or
+// end: the range is cut into one piece per thread, each piece ending at its
+// own first such position.
+std::size_t FirstFinding(const std::vector<IndexEntry>& entries, std::size_t begin, std::size_t end,
+                         const std::vector<platform::ReadOnlyFile>& files, std::size_t pieces,
+                         const std::function<bool(const LetterRecord&)>& matches) {
+    std::vector<std::size_t> firsts(pieces, end);
+    auto piece = [&](std::size_t p) {
+        std::size_t b = begin + (end - begin) * p / pieces, e = begin + (end - begin) * (p + 1) / pieces;
+        for (std::size_t i = b; i < e; ++i)
+            if (LookAtHead(files[p], entries[i].recordNumber.get(), matches) != HeadLook::NoMatch) {
+                firsts[p] = i;
+                return;
+            }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t p = 1; p < pieces; ++p) helpers.emplace_back(piece, p);
+    piece(0);
+    for (std::thread& t : helpers) t.join();
+    return *std::min_element(firsts.begin(), firsts.end());
+}
+
+}  // namespace
+
+Status FindEntryHead(CardFile& cf, int32_t from, const std::function<bool(const LetterRecord&)>& matches,
+                     int32_t& found) {
+    found = -1;
+    std::vector<IndexEntry> entries;
+    if (Status status = IndexReady(cf); !status.isOk()) return status;
+    if (Status status = ReadAllEntries(cf, entries); !status.isOk()) return status;
+    // The data file is read through descriptors of its own, one per thread
+    // (threads sharing one contend for it on every read).
+    constexpr unsigned kMaxThreads = 8;
+    const unsigned threads = std::max(1u, std::min(kMaxThreads, std::thread::hardware_concurrency()));
+    std::vector<platform::ReadOnlyFile> files(threads);
+    std::size_t usable = 1;
+    if (files[0].open(cf.data.name()) != 0) return cf.index.seek(std::max<int32_t>(from, 0));
+    while (usable < files.size() && files[0].openAgain(files[usable]) == 0) ++usable;
+    // Stretches of the index that grow from a few cards, so that a match
+    // near the start costs little and a long search few thread starts.
+    std::size_t at = static_cast<std::size_t>(std::max<int32_t>(from, 0)), stretch = 256;
+    while (at < entries.size()) {
+        const std::size_t end = std::min(entries.size(), at + stretch);
+        const std::size_t pieces = stretch < 2048 ? 1 : usable;
+        const std::size_t first = FirstFinding(entries, at, end, files, pieces, matches);
+        if (first < end) {
+            const IndexEntry& e = entries[first];
+            if (LookAtHead(files[0], e.recordNumber.get(), matches) == HeadLook::Match) found = static_cast<int32_t>(first);
+            return cf.index.seek(static_cast<int64_t>(first) + 1);
+        }
+        at = end;
+        stretch = std::min<std::size_t>(stretch * 4, 32768);
+    }
+    return cf.index.seek(static_cast<int64_t>(at));
 }
 
 Status StoreRecord(CardFile& cf, bool asNew) {

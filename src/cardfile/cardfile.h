@@ -14,6 +14,7 @@
 // fails.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,16 @@ platform::Status ReadEntry(CardFile& cards);
 // for a record that is not whole in the data file. For looking through many
 // cards at these fields (the search of the list).
 platform::Status ReadEntryHead(CardFile& cards, LetterRecord& head);
+// Looks through the cards from position `from` on, in index order, at the
+// heads ReadEntryHead reads, for the first one that matches(head) holds;
+// sets found to its position, or to -1 when no card up to the last does or
+// a card that cannot be read comes first (the search ends there). The
+// heads are read on several threads at once: matches is called from them
+// and may only read its arguments. Returns an error only when the index
+// cannot be read; the index position is then undefined, else it lies
+// behind the last card looked at. The record buffer is not touched.
+platform::Status FindEntryHead(CardFile& cards, int32_t from, const std::function<bool(const LetterRecord&)>& matches,
+                               int32_t& found);
 // As new: appends the record buffer to the data file and inserts its entry
 // behind all entries of the same date. In place: appends the buffer as a new
 // record and lets the entry that ReadEntry read last name it, in one

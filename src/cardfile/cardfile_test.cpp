@@ -1,5 +1,6 @@
 #include "cardfile/cardfile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -261,6 +262,51 @@ TEST_F(StoredCards, AHeadReadGivesTheSearchedFieldsAndLeavesTheBuffer) {
     EXPECT_EQ(ReadEntryHead(*Cards, head).code(), 100);
     EXPECT_TRUE(SeekEntry(*Cards, 2).isOk());
     EXPECT_TRUE(ReadEntryHead(*Cards, head).isOk());
+}
+
+// The search through many cards (read on several threads in stretches)
+// finds the first match from its start in index order, and ends with
+// nothing found at a card that cannot be read before it.
+TEST_F(CardFileTest, FindEntryHeadFindsTheFirstMatchInIndexOrder) {
+    constexpr int kCount = 3000;  // more than the first stretches, which one thread reads
+    struct Case {
+        std::vector<int> matches;  // positions whose card holds the text
+        int unreadable;            // a position naming a record outside the data file, or -1
+        int32_t from;
+        int32_t found;
+    };
+    const Case cases[] = {
+        {{0}, -1, 0, 0},
+        {{kCount - 1}, -1, 0, kCount - 1},
+        {{1500, 2500}, -1, 0, 1500},
+        {{1500, 2500}, -1, 1501, 2500},
+        {{1500, 2500}, -1, 2501, -1},
+        {{2500}, 2000, 0, -1},
+        {{2500}, 2600, 0, 2500},
+        {{}, -1, 0, -1},
+        {{5}, -1, kCount, -1},
+    };
+    for (const Case& c : cases) {
+        std::string data;
+        std::vector<std::pair<int32_t, int32_t>> index;
+        // Records lie in reverse index order, so that the search cannot
+        // rely on the order on disk.
+        for (int i = 0; i < kCount; ++i) {
+            int position = kCount - 1 - i;
+            bool match = std::find(c.matches.begin(), c.matches.end(), position) != c.matches.end();
+            data += HandRecord(Card(match ? "Firma Treffer" : "Karte " + std::to_string(position), 100));
+        }
+        for (int position = 0; position < kCount; ++position)
+            index.push_back({position == c.unreadable ? kCount + 7 : kCount - 1 - position, 100});
+        dir.write("ZETT.KE3", data);
+        dir.write("ZETT.KI3", HandIndex(index));
+        Open();
+        int32_t found = -2;
+        auto matches = [](const LetterRecord& head) { return head.recipient.str() == "Firma Treffer"; };
+        EXPECT_TRUE(FindEntryHead(*Cards, c.from, matches, found).isOk());
+        EXPECT_EQ(found, c.found) << "from " << c.from << ", unreadable " << c.unreadable;
+        EXPECT_TRUE(CloseCardFile(Cards, true).isOk());
+    }
 }
 
 TEST_F(StoredCards, RemovalsShortenTheIndexAndKeepTheData) {
