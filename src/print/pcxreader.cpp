@@ -96,6 +96,19 @@ void LogoReader::decodeBytes(uint8_t* out, uint32_t n) {
             runCount_ = static_cast<uint8_t>(runCount_ - k);
             out += k;
             n -= k;
+        } else if (fill_ - pos_ >= 2) {
+            // Both bytes a run can take are in the buffer: no refill to
+            // look out for.
+            uint8_t b = buffer_[pos_++];
+            if (IsCount(b)) {
+                runCount_ = static_cast<uint8_t>((b & 0x3F) - 1);
+                runValue_ = buffer_[pos_++];
+                b = runValue_;
+            } else {
+                runValue_ = b;
+            }
+            *out++ = b;
+            --n;
         } else {
             *out++ = decodeByte();
             --n;

@@ -88,14 +88,15 @@ RowScaler::RowScaler(bool stretch, uint32_t step, uint32_t bytesPerLine, int max
                 s.repeats[k] = repeats[static_cast<std::size_t>(k)];
                 s.dots += s.repeats[k];
             }
-            fillWords(s);
-            spreads_.push_back(std::move(s));
+            addWords(s);
+            spreads_.push_back(s);
         }
-        byteSpread_.push_back(it->second);
+        const Spread& s = spreads_[it->second];
+        byteSpread_.push_back({s.words, static_cast<uint16_t>(s.dots), it->second});
     }
 }
 
-void RowScaler::fillWords(Spread& s) {
+void RowScaler::addWords(Spread& s) {
     if (s.dots > kWordDots) return;  // spread pixel by pixel instead
     uint64_t pixelDots[8];
     int at = 0;
@@ -104,24 +105,25 @@ void RowScaler::fillWords(Spread& s) {
         pixelDots[k] = r == 0 ? 0 : (~uint64_t{0} << (kWordDots - r)) >> at;
         at += r;
     }
-    s.word.resize(256);
+    s.words = static_cast<uint32_t>(words_.size());
     for (int v = 0; v < 256; ++v) {
         uint64_t w = 0;
         for (int k = 0; k < 8; ++k)
             if ((v >> (7 - k)) & 1) w |= pixelDots[k];
-        s.word[static_cast<std::size_t>(v)] = w;
+        words_.push_back(w);
     }
 }
 
 int RowScaler::scale(const uint8_t* source, uint8_t* line) const {
     DotWords out(line);
-    for (std::size_t j = 0; j < byteSpread_.size(); ++j) {
-        const Spread& s = spreads_[byteSpread_[j]];
-        uint8_t v = source[j];
-        if (!s.word.empty()) {
-            out.put(s.word[v], s.dots);
+    const uint64_t* words = words_.data();
+    for (const ByteSpread& b : byteSpread_) {
+        uint8_t v = *source++;
+        if (b.words != kNoWords) {
+            out.put(words[b.words + v], b.dots);
         } else {
-            for (int k = 0; k < 8; ++k) out.putRun((v >> (7 - k)) & 1, s.repeats[k]);
+            const uint16_t* repeats = spreads_[b.spread].repeats;
+            for (int k = 0; k < 8; ++k) out.putRun((v >> (7 - k)) & 1, repeats[k]);
         }
     }
     out.finish();

@@ -33,19 +33,27 @@ public:
 
 private:
     // How one source byte is spread: its pixels' repeat counts, leftmost
-    // first, and, when the dots fit one 64-bit word, the word of every byte
-    // value, first dot in bit 63.
+    // first, and, when the dots fit one 64-bit word, where in words_ the
+    // word of every byte value starts (first dot in bit 63).
     struct Spread {
         uint16_t repeats[8];
         int dots = 0;
-        std::vector<uint64_t> word;
+        uint32_t words = kNoWords;
     };
-    static void fillWords(Spread& s);
+    // What scaling needs of each source byte, side by side.
+    struct ByteSpread {
+        uint32_t words;  // kNoWords: spread pixel by pixel
+        uint16_t dots;
+        uint16_t spread;
+    };
+    static constexpr uint32_t kNoWords = UINT32_MAX;
+    void addWords(Spread& s);
 
     bool stretch_;
     uint32_t step_;
     uint32_t bytesPerLine_;
     int dots_ = 0;
     std::vector<Spread> spreads_;
-    std::vector<uint16_t> byteSpread_;  // the spread of each source byte used
+    std::vector<uint64_t> words_;
+    std::vector<ByteSpread> byteSpread_;  // for each source byte used
 };
