@@ -1,5 +1,7 @@
 // Printing a full-page logo (1728 x 2354 pixels, a fax page's width) at
-// 300 dpi in PCL, beside netpbm's pbmtolj -packbits on the same picture.
+// 300 dpi in PCL, beside netpbm turning the same PCX picture into PCL
+// (pcxtoppm | ppmtopgm | pgmtopbm | pbmtolj -packbits) and beside
+// pbmtolj -packbits alone on it as PBM.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -54,12 +56,26 @@ void ZettutilLogoPcl300(benchmark::State& state) {
         }
 }
 
-// The yardstick: pbmtolj -packbits -resolution 300 on the same picture.
+// pbmtolj -packbits -resolution 300 alone, on the picture as PBM.
 void PbmToLjPackbits(benchmark::State& state) {
     const std::string picture = LogoPicture("pbm");
     for (auto _ : state)
         if (RunCommand({"pbmtolj", "-packbits", "-resolution", "300", picture}) != 0) {
             state.SkipWithError("pbmtolj failed (netpbm missing?)");
+            break;
+        }
+}
+
+// The yardstick of zettutil logo: netpbm's whole way from the PCX picture to
+// PCL packbits rows at 300 dpi, as one shell pipeline (a stage that fails
+// leaves pbmtolj without a picture, so it fails too).
+void NetpbmPcxToPcl(benchmark::State& state) {
+    const std::string picture = LogoPicture("pcx");
+    const std::string pipeline = "pcxtoppm '" + picture +
+                                 "' | ppmtopgm | pgmtopbm | pbmtolj -packbits -resolution 300";
+    for (auto _ : state)
+        if (RunCommand({"sh", "-c", pipeline}) != 0) {
+            state.SkipWithError("the netpbm pipeline failed (netpbm missing?)");
             break;
         }
 }
@@ -70,3 +86,4 @@ BENCHMARK(LogoPrintPcl300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LogoPrintPcl300ToPortFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ZettutilLogoPcl300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PbmToLjPackbits)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NetpbmPcxToPcl)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -67,7 +67,7 @@ goals = [
     ("ListEnd/cards:100000", None, 20.0, "ms"),
     ("ListPgUp/cards:100000", None, 20.0, "ms"),
     ("SearchFindingTheLastCard/cards:100000", "Cat/cards:100000", 1.0, "x"),
-    ("LogoPrintPcl300", "PbmToLjPackbits", None, "x"),
+    ("ZettutilLogoPcl300", "NetpbmPcxToPcl", 0.5, "x"),
 ]
 print()
 print("Figures beside their goals:")
@@ -81,7 +81,9 @@ for name, base, goal, unit in goals:
     goal_text = "-" if goal is None else (f"<= {goal:g}x" if unit == "x" else f"< {goal:g} ms")
     met = "" if goal is None else ("yes" if value <= goal else "NO")
     print(f"{name:<40}  {shown:>10}  {goal_text:>8}  {met}")
-print("(the logo at 300 dpi beside pbmtolj -packbits on the same picture; its goal is a few tens of ms:"
+print("(zettutil logo at 300 dpi beside pcxtoppm | ppmtopgm | pgmtopbm | pbmtolj -packbits on the same"
+      f" picture, whole commands: {results.get('ZettutilLogoPcl300', float('nan')):.1f} ms beside"
+      f" {results.get('NetpbmPcxToPcl', float('nan')):.1f} ms; LogoPrint into memory"
       f" {results.get('LogoPrintPcl300', float('nan')):.1f} ms)")
 PY
 

@@ -108,9 +108,11 @@ TEST_F(PrinterPortsTest, ACommandGetsOneJobPerOpening) {
     EXPECT_EQ(dir.read("jobs"), Jobs({"AbC"}));
     ASSERT_TRUE(port.open(0, {}).isOk());
     EXPECT_TRUE(port.write("D").isOk());
-    // Opening again ends the job that was open.
+    // Opening again ends the job that was open (whole in the file; the new
+    // job's command may have begun its own entry already).
     ASSERT_TRUE(port.open(0, {}).isOk());
-    EXPECT_EQ(dir.read("jobs"), Jobs({"AbC", "D"}));
+    const std::string ended = Jobs({"AbC", "D"});
+    EXPECT_EQ(dir.read("jobs").substr(0, ended.size()), ended);
     EXPECT_TRUE(port.write("E").isOk());
     port.close();
     {

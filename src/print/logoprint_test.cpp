@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 
 #include "pcxtest.h"
 #include "platform/bytesink.h"
@@ -74,6 +75,55 @@ std::vector<std::vector<bool>> Expected(const Bitmap& pic, int mode, int xp, int
     }
     return rows;
 }
+
+// PackBits as the rule reads, a byte at a time: the reference for the
+// compressor, which walks whole runs.
+std::vector<uint8_t> PlainPackBits(const std::vector<uint8_t>& row) {
+    std::vector<uint8_t> out;
+    int literalHeader = -1;
+    uint8_t prev = row[0];
+    int count = 1;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        uint8_t cur = row[i];
+        if (cur == prev && count == 127) {
+            out.push_back(130), out.push_back(static_cast<uint8_t>(~prev));
+            literalHeader = -1, count = 1;
+        } else if (cur == prev) {
+            ++count;
+        } else {
+            if (count == 1 && literalHeader >= 0 && out[static_cast<std::size_t>(literalHeader)] < 127) {
+                ++out[static_cast<std::size_t>(literalHeader)];
+            } else if (count == 1) {
+                literalHeader = static_cast<int>(out.size());
+                out.push_back(0);
+            } else {
+                out.push_back(static_cast<uint8_t>(257 - count));
+                literalHeader = -1;
+            }
+            out.push_back(static_cast<uint8_t>(~prev));
+            prev = cur, count = 1;
+        }
+    }
+    out.push_back(static_cast<uint8_t>(257 - count));
+    out.push_back(static_cast<uint8_t>(~prev));
+    return out;
+}
+
+// Takes room bytes, then fails with a write error.
+class FullSink final : public platform::ByteSink {
+public:
+    explicit FullSink(std::size_t room) : room_(room) {}
+    platform::Status write(std::string_view bytes) override {
+        std::size_t k = std::min(room_, bytes.size());
+        taken.append(bytes.substr(0, k));
+        room_ -= k;
+        return k == bytes.size() ? platform::Status::ok() : platform::Status::error(101);
+    }
+    std::string taken;
+
+private:
+    std::size_t room_;
+};
 
 std::string Hex(const std::string& s) {
     std::string out;
@@ -258,6 +308,51 @@ TEST_F(LogoPrintTest, PackBitsRowsOfEveryShapeDecodeBackIncludingTheWorstCase) {
     // A pattern the row buffer of b + b div 128 + 2 bytes could not hold.
     uint8_t out[kPclRowBufferBytes];
     EXPECT_GT(CompressPclRow(cases[5].row.data(), 450, out), 450 + 450 / 128 + 2);
+}
+
+TEST_F(LogoPrintTest, PackBitsRowsAsTheByteByteRuleOnRandomRows) {
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> length(1, 450), runLength(1, 300), noiseLength(1, 400), value(0, 255),
+        shape(0, 3);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<uint8_t> row(static_cast<std::size_t>(length(rng)));
+        // Runs of every length around 127 and 254, singles and pairs among
+        // them, and stretches of noise longer than one literal run holds.
+        for (std::size_t i = 0; i < row.size();) {
+            int s = shape(rng);
+            std::size_t n = static_cast<std::size_t>(s == 0 ? 1 : s == 1 ? 2 : runLength(rng));
+            auto v = static_cast<uint8_t>(value(rng) & 0xC3);
+            if (s == 3) {
+                for (int k = noiseLength(rng); k > 0 && i < row.size(); --k) row[i++] = static_cast<uint8_t>(value(rng));
+                continue;
+            }
+            for (std::size_t k = 0; k < n && i < row.size(); ++k) row[i++] = v;
+        }
+        uint8_t out[kPclRowBufferBytes];
+        int len = CompressPclRow(row.data(), static_cast<int>(row.size()), out);
+        ASSERT_EQ(std::vector<uint8_t>(out, out + len), PlainPackBits(row)) << "round " << round;
+    }
+}
+
+TEST_F(LogoPrintTest, WithoutAStopHookTheSameBytesGoOutAndAFullSinkEndsThem) {
+    std::string file = Picture(PcxFileOf(TestPattern(300, 200)));
+    for (int mode = 0; mode <= 4; ++mode) {
+        SCOPED_TRACE(mode);
+        Mode(mode, mode == 2 ? 1 : 0);
+        sent.clear();
+        ASSERT_TRUE(Printed(LogoPrint(file, 60, 40)));
+        platform::MemorySink plain;
+        ASSERT_TRUE(Printed(::LogoPrint(file, 60, 40, settings, plain)));
+        EXPECT_EQ(plain.bytes(), sent);
+        // A sink that fills up in the middle of the picture: the bytes up to
+        // there, then nothing, with or without the hook.
+        const std::size_t room = sent.size() / 2 + 3;
+        FullSink withHook(room), withoutHook(room);
+        EXPECT_EQ(::LogoPrint(file, 60, 40, settings, withHook, [] { return false; }).end, LogoResult::End::WriteFailed);
+        EXPECT_EQ(::LogoPrint(file, 60, 40, settings, withoutHook).end, LogoResult::End::WriteFailed);
+        EXPECT_EQ(withHook.taken, sent.substr(0, room));
+        EXPECT_EQ(withoutHook.taken, withHook.taken);
+    }
 }
 
 TEST_F(LogoPrintTest, EightPinIbmBands) {

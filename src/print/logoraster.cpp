@@ -1,7 +1,8 @@
 #include "print/logoraster.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -34,50 +35,61 @@ const platform::Status& LogoBytes::flush() {
     return status_;
 }
 
+// Walks the row a run of equal bytes at a time. A run longer than 127 gives
+// runs of 127 copies first; a single byte joins the literal run appended
+// just before it while that holds fewer than 128 bytes; the row's last run
+// is always written as a run (a single byte as the run of 1, header 0).
 int CompressPclRow(const uint8_t* row, int b, uint8_t* out) {
     int len = 0;
     int literalHeader = -1;  // the header of the literal run appended last, if any
-    uint8_t prev = row[0];
-    int count = 1;
-    for (int i = 1; i < b; ++i) {
-        uint8_t cur = row[i];
-        if (cur == prev) {
-            if (count == 127) {
-                out[len++] = 130;
-                out[len++] = static_cast<uint8_t>(~prev);
-                literalHeader = -1;
-                count = 1;
-            } else {
-                ++count;
-            }
-            continue;
+    int i = 0;
+    while (i < b) {
+        uint8_t v = row[i];
+        int end = i + 1;
+        while (end < b && row[end] == v) ++end;
+        int count = end - i;
+        auto inverted = static_cast<uint8_t>(~v);
+        for (; count > 127; count -= 127) {
+            out[len++] = 130;
+            out[len++] = inverted;
+            literalHeader = -1;
         }
-        if (count == 1) {
+        if (count == 1 && end < b) {
             if (literalHeader >= 0 && out[literalHeader] < 127) {
                 ++out[literalHeader];
             } else {
                 literalHeader = len;
                 out[len++] = 0;
             }
-            out[len++] = static_cast<uint8_t>(~prev);
         } else {
             out[len++] = static_cast<uint8_t>(257 - count);
-            out[len++] = static_cast<uint8_t>(~prev);
             literalHeader = -1;
         }
-        prev = cur;
-        count = 1;
+        out[len++] = inverted;
+        i = end;
     }
-    out[len++] = static_cast<uint8_t>(257 - count);
-    out[len++] = static_cast<uint8_t>(~prev);
     return len;
 }
+
+namespace {
+
+// Appends the decimal digits of n to at; returns the end.
+char* Decimal(char* at, int n) { return std::to_chars(at, at + 8, n).ptr; }
+
+}  // namespace
 
 void SendPclRow(LogoBytes& out, const uint8_t* row, int b, uint8_t leftOffset) {
     uint8_t buffer[kPclRowBufferBytes];
     int len = CompressPclRow(row, b, buffer);
-    out.put("\x1B&a" + std::to_string(leftOffset) + "C\x1B*r1A\x1B*b2M");
-    out.put("\x1B*b" + std::to_string(len) + "W");
+    char head[48];
+    char* at = head;
+    auto text = [&at](std::string_view s) { at = std::copy(s.begin(), s.end(), at); };
+    text("\x1B&a");
+    at = Decimal(at, leftOffset);
+    text("C\x1B*r1A\x1B*b2M\x1B*b");
+    at = Decimal(at, len);
+    text("W");
+    out.put(std::string_view(head, static_cast<std::size_t>(at - head)));
     out.put(buffer, static_cast<std::size_t>(len));
     out.put("\x1B*rB");
 }

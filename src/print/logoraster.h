@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/bytesink.h"
@@ -25,11 +26,22 @@ public:
         if (stop_ && stop_()) stopped_ = true;
         if (fill_ == kBlockBytes) flush();
     }
-    void put(std::string_view bytes) {
-        for (char c : bytes) put(static_cast<uint8_t>(c));
-    }
+    void put(std::string_view bytes) { put(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); }
+    // Without a stop hook there is nobody to ask between bytes: they are
+    // copied a block at a time.
     void put(const uint8_t* bytes, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) put(bytes[i]);
+        if (stop_) {
+            for (std::size_t i = 0; i < n; ++i) put(bytes[i]);
+            return;
+        }
+        while (n > 0 && !ended()) {
+            std::size_t k = n < kBlockBytes - fill_ ? n : kBlockBytes - fill_;
+            std::memcpy(block_ + fill_, bytes, k);
+            fill_ += k;
+            bytes += k;
+            n -= k;
+            if (fill_ == kBlockBytes) flush();
+        }
     }
     // Stopped, or the sink took no more.
     bool ended() const { return stopped_ || !status_.isOk(); }

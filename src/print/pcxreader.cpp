@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kPixelUnit = 1000;
-
 bool IsCount(uint8_t b) { return (b & 0xC0) == 0xC0; }
 
 // Decoded bytes one run byte stands for: 1 to 63, and 256 for C0h (the
@@ -15,32 +13,6 @@ uint32_t RunLength(uint8_t countByte) {
     uint32_t n = countByte & 0x3F;
     return n == 0 ? 256 : n;
 }
-
-// Puts dots into a scan line from byte 0, bit 7, up to its end.
-class DotWriter {
-public:
-    explicit DotWriter(uint8_t* line) : line_(line) {}
-    bool full() const { return dots_ >= kScanLineDots; }
-    void put(bool white) {
-        if (full()) return;
-        byte_ = static_cast<uint8_t>(byte_ << 1 | (white ? 1 : 0));
-        if ((++dots_ & 7) == 0) {
-            line_[dots_ / 8 - 1] = byte_;
-            byte_ = 0;
-        }
-    }
-    // Stores a last incomplete byte with its missing bits white.
-    int finish() {
-        int have = dots_ & 7;
-        if (have != 0) line_[dots_ / 8] = static_cast<uint8_t>(byte_ << (8 - have) | (0xFF >> have));
-        return dots_;
-    }
-
-private:
-    uint8_t* line_;
-    int dots_ = 0;
-    uint8_t byte_ = 0;
-};
 
 }  // namespace
 
@@ -116,6 +88,34 @@ uint8_t LogoReader::decodeByte() {
     return b;
 }
 
+void LogoReader::decodeBytes(uint8_t* out, uint32_t n) {
+    while (n > 0) {
+        if (runCount_ > 0) {
+            uint32_t k = n < runCount_ ? n : runCount_;
+            std::memset(out, runValue_, k);
+            runCount_ = static_cast<uint8_t>(runCount_ - k);
+            out += k;
+            n -= k;
+        } else if (fill_ - pos_ >= 2) {
+            // Both bytes a run can take are in the buffer: no refill to
+            // look out for.
+            uint8_t b = buffer_[pos_++];
+            if (IsCount(b)) {
+                runCount_ = static_cast<uint8_t>((b & 0x3F) - 1);
+                runValue_ = buffer_[pos_++];
+                b = runValue_;
+            } else {
+                runValue_ = b;
+            }
+            *out++ = b;
+            --n;
+        } else {
+            *out++ = decodeByte();
+            --n;
+        }
+    }
+}
+
 // Decodes n bytes and drops them, whole runs at a time.
 void LogoReader::skipBytes(uint32_t n) {
     while (n > 0) {
@@ -145,42 +145,22 @@ void LogoReader::skipAtEnd(uint32_t n) {
 
 void LogoReader::skipRow() { skipBytes(bytesPerLine_); }
 
-int LogoReader::shrinkRow(uint32_t step) {
-    std::memset(scanLine_, 0, sizeof scanLine_);
-    DotWriter out(scanLine_);
-    uint32_t a = 0;
-    uint32_t i = 0;
-    for (; i < bytesPerLine_ && !out.full(); ++i) {
-        uint8_t b = decodeByte();
-        for (int bit = 7; bit >= 0; --bit) {
-            a += kPixelUnit;
-            if (a < step) {
-                out.put((b >> bit) & 1);
-            } else {
-                a -= step;
-            }
-        }
-    }
-    skipBytes(bytesPerLine_ - i);
-    return out.finish();
+// Decodes the bytes of the row that reach the scan line in one go, runs
+// as blocks, scales them with the scaler of this step and drops the rest.
+int LogoReader::scaleRow(bool stretch, uint32_t step) {
+    if (!scaler_ || !scaler_->fits(stretch, step, bytesPerLine_))
+        scaler_ = std::make_unique<RowScaler>(stretch, step, bytesPerLine_, kScanLineDots);
+    uint32_t used = scaler_->sourceBytes();
+    row_.resize(used);
+    decodeBytes(row_.data(), used);
+    int dots = scaler_->scale(row_.data(), scanLine_);
+    skipBytes(bytesPerLine_ - used);
+    return dots;
 }
 
-int LogoReader::stretchRow(uint32_t step) {
-    DotWriter out(scanLine_);
-    uint32_t a = 0;
-    uint32_t i = 0;
-    for (; i < bytesPerLine_ && !out.full(); ++i) {
-        uint8_t b = decodeByte();
-        for (int bit = 7; bit >= 0; --bit) {
-            bool white = (b >> bit) & 1;
-            a += kPixelUnit;
-            while (a > step && !out.full()) {
-                a -= step;
-                out.put(white);
-            }
-            out.put(white);
-        }
-    }
-    skipBytes(bytesPerLine_ - i);
-    return out.finish();
+int LogoReader::shrinkRow(uint32_t step) {
+    std::memset(scanLine_, 0, sizeof scanLine_);
+    return scaleRow(false, step);
 }
+
+int LogoReader::stretchRow(uint32_t step) { return scaleRow(true, step); }

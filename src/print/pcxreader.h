@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "print/pcxheader.h"
+#include "print/rowscaler.h"
 
 constexpr int kScanLineBytes = 450;  // 3600 dots
 constexpr int kScanLineDots = kScanLineBytes * 8;
@@ -44,14 +46,17 @@ public:
     int shrinkRow(uint32_t step);
     int stretchRow(uint32_t step);
     // The row made last (kScanLineBytes bytes), leftmost dot in bit 7 of
-    // byte 0; a set bit is white. Bytes past the dots produced keep what an
-    // earlier row left there (0 before the first); the caller may change it.
+    // byte 0; a set bit is white. Bytes past the dots produced are 0 after
+    // shrinkRow and keep what an earlier row left there after stretchRow (0
+    // before the first); the caller may change them.
     uint8_t* scanLine() { return scanLine_; }
 
 private:
     uint8_t takeByte();
     uint8_t decodeByte();
+    void decodeBytes(uint8_t* out, uint32_t n);
     void skipBytes(uint32_t n);
+    int scaleRow(bool stretch, uint32_t step);
     void skipAtEnd(uint32_t n);
 
     platform::DosFile file_;
@@ -63,4 +68,6 @@ private:
     uint8_t runCount_ = 0;
     uint8_t runValue_ = 0;
     uint8_t scanLine_[kScanLineBytes] = {};
+    std::unique_ptr<RowScaler> scaler_;  // the one of the last row scaled
+    std::vector<uint8_t> row_;           // the decoded bytes the scaler takes
 };
