@@ -103,6 +103,14 @@ TermCaps terminalCaps(ColourDepth depth) {
             const char* s = tiparm(setab.c_str(), colour);
             return s ? std::string(s) : std::string();
         };
+    const std::string ech = capability("ech");
+    if (!ech.empty())
+        caps.eraseCells = [ech](int count) {
+            const char* s = tiparm(ech.c_str(), count);
+            return s ? std::string(s) : std::string();
+        };
+    caps.eraseToEnd = capability("el");
+    caps.eraseKeepsColour = tigetflag("bce") > 0;
     caps.reset = capability("sgr0");
     caps.bold = capability("bold");
     caps.blink = capability("blink");
@@ -110,6 +118,25 @@ TermCaps terminalCaps(ColourDepth depth) {
     caps.colours = depth != ColourDepth::Mono;
     caps.cornerScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     return caps;
+}
+
+// Runs of one row a few cells apart become one: writing the unchanged cells
+// between them again costs less than moving the cursor over them.
+std::vector<CellRun> joinNearRuns(const std::vector<CellRun>& runs) {
+    constexpr int kNear = 4;
+    std::vector<CellRun> joined;
+    for (const CellRun& run : runs) {
+        if (!joined.empty()) {
+            CellRun& last = joined.back();
+            const int end = last.column + last.length;
+            if (last.row == run.row && run.column >= end && run.column - end <= kNear) {
+                last.length = run.column + run.length - last.column;
+                continue;
+            }
+        }
+        joined.push_back(run);
+    }
+    return joined;
 }
 
 class TerminalBackend : public Backend {
@@ -232,7 +259,7 @@ void TerminalBackend::render() {
     if (runs.empty() && cursorSame && cursorVisibility_ >= 0 && !wholePicture_) return;
     shownCursor_ = view_;
     std::string out;
-    for (const CellRun& run : runs) drawRun(run, out);
+    for (const CellRun& run : joinNearRuns(runs)) drawRun(run, out);
     if (wholePicture_) {
         redrawAll();
         return;
@@ -261,20 +288,33 @@ void TerminalBackend::handToCurses() {
 
 void TerminalBackend::drawRun(const CellRun& run, std::string& out) {
     std::vector<cchar_t> line(static_cast<std::size_t>(run.length));
-    const uint8_t* cell = view_.cells + (static_cast<std::size_t>(run.row) * view_.columns + run.column) * 2;
-    for (int i = 0; i < run.length; ++i, cell += 2) {
+    const uint8_t* cells = view_.cells + (static_cast<std::size_t>(run.row) * view_.columns + run.column) * 2;
+    // Erasing to the end of the line also erases what lies beyond the
+    // picture on a wider terminal.
+    const int edge = COLS == view_.columns ? COLS : COLS + 1;
+    for (int i = 0; i < run.length;) {
+        const uint8_t* cell = cells + i * 2;
         CellStyle s = cellStyle(cell[1], depth_);
+        int same = 1;  // blanks of one attribute from here
+        if (cell[0] == ' ')
+            while (i + same < run.length && cells[(i + same) * 2] == ' ' && cells[(i + same) * 2 + 1] == cell[1]) ++same;
+        else
+            same = 1;
         attr_t a = A_NORMAL;
         if (s.bold) a |= A_BOLD;
         if (s.blink) a |= A_BLINK;
         if (s.reverse) a |= A_REVERSE;
         const char32_t glyph = cp437Glyph(cell[0]);
         wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-        setcchar(&line[static_cast<std::size_t>(i)], text, a, static_cast<short>(s.pair), nullptr);
+        for (int k = 0; k < same; ++k)
+            setcchar(&line[static_cast<std::size_t>(i + k)], text, a, static_cast<short>(s.pair), nullptr);
         const int column = run.column + i;
-        if (wholePicture_) continue;
-        if (!writer_->canWrite(run.row, column, COLS, LINES)) wholePicture_ = true;
-        else writer_->cell(out, run.row, column, s, utf8(glyph), COLS);
+        if (!wholePicture_) {
+            if (!writer_->canWrite(run.row, column + same - 1, COLS, LINES)) wholePicture_ = true;
+            else if (cell[0] == ' ' && same > 1) writer_->blanks(out, run.row, column, same, s, edge);
+            else writer_->cell(out, run.row, column, s, utf8(glyph), COLS);
+        }
+        i += same;
     }
     // curses keeps the picture too, for the whole redraws.
     mvadd_wchnstr(run.row, run.column, line.data(), run.length);

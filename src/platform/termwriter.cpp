@@ -71,6 +71,26 @@ void TermWriter::cell(std::string& out, int row, int column, const CellStyle& st
     else column_ = column + 1;
 }
 
+void TermWriter::blanks(std::string& out, int row, int column, int count, const CellStyle& style, int termColumns) {
+    // Erasing paints the background alone: only plain blanks may be erased.
+    const bool erasable = caps_.eraseKeepsColour && caps_.colours && !style.bold && !style.blink && !style.reverse;
+    const bool toEnd = column + count >= termColumns;
+    constexpr int kMoveCost = 8;  // about what a cursor move costs
+    if (erasable && toEnd && !caps_.eraseToEnd.empty() && count > static_cast<int>(caps_.eraseToEnd.size())) {
+        moveCursor(out, row, column);
+        setStyle(out, style);
+        out += caps_.eraseToEnd;
+        return;
+    }
+    if (erasable && !toEnd && caps_.eraseCells && count > kMoveCost + 6) {
+        moveCursor(out, row, column);
+        setStyle(out, style);
+        out += caps_.eraseCells(count);
+        return;
+    }
+    for (int i = 0; i < count; ++i) cell(out, row, column + i, style, " ", termColumns);
+}
+
 void TermWriter::backToNormal(std::string& out) { setStyle(out, normalStyle()); }
 
 std::string utf8(uint32_t c) {

@@ -18,7 +18,11 @@ struct TermCaps {
     std::function<std::string(int colour)> foreground, background;
     std::string reset;  // all attributes and colours off
     std::string bold, blink, reverse;
+    std::string eraseToEnd;  // of the line, cursor stays
+    std::function<std::string(int count)> eraseCells;  // cursor stays
     bool colours = false;
+    // Erased cells take the current background colour.
+    bool eraseKeepsColour = false;
     // Writing the bottom right cell scrolls the screen (automatic margins
     // without the deferred wrap).
     bool cornerScrolls = false;
@@ -36,6 +40,10 @@ public:
     // Appends the bytes that show glyph (UTF-8) with style at row, column.
     void cell(std::string& out, int row, int column, const CellStyle& style, const std::string& glyph,
               int termColumns);
+    // Appends the bytes that show count blanks with style from row, column,
+    // erasing them where that is shorter (the terminal must be no wider
+    // than the picture when they reach its last column).
+    void blanks(std::string& out, int row, int column, int count, const CellStyle& style, int termColumns);
     // Appends the bytes that put the cursor at row, column.
     void moveCursor(std::string& out, int row, int column);
     // Appends the bytes that return to the normal attributes (black on
