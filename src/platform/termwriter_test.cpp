@@ -117,6 +117,37 @@ TEST(TermWriter, TheCornerIsLeftToCursesWhereItWouldScroll) {
     EXPECT_TRUE(writer.canWrite(24, 79, 81, 26));
 }
 
+TEST(TermWriter, LongBlanksAreErasedOnlyWhereTheColourStays) {
+    TermCaps caps = readableCaps();
+    caps.eraseToEnd = "<EL>";
+    caps.eraseCells = [](int n) { return "<ECH" + std::to_string(n) + ">"; };
+    caps.eraseKeepsColour = true;
+    TermWriter writer(caps);
+    writer.forget();
+    std::string out;
+    writer.blanks(out, 2, 60, 20, style(15, 4), 80);  // to the last column
+    EXPECT_EQ(out, "<2,60><F15><B4><EL>");
+    out.clear();
+    writer.blanks(out, 3, 0, 30, style(15, 4), 80);  // inside the row; the cursor stays
+    writer.cell(out, 3, 30, style(15, 4), "x", 80);
+    EXPECT_EQ(out, "<3,0><ECH30><3,30>x");
+    out.clear();
+    writer.blanks(out, 4, 0, 3, style(15, 4), 80);  // short: written
+    EXPECT_EQ(out, "<4,0>   ");
+    out.clear();
+    CellStyle inverse = style(15, 4);
+    inverse.reverse = true;
+    writer.blanks(out, 5, 76, 4, inverse, 80);  // reverse blanks are written
+    EXPECT_EQ(out, "<5,76><rev>    ");
+
+    caps.eraseKeepsColour = false;  // erasing would lose the blue
+    TermWriter plain(caps);
+    plain.forget();
+    out.clear();
+    plain.blanks(out, 0, 75, 5, style(15, 4), 80);
+    EXPECT_EQ(out, "<0,75><F15><B4>     ");
+}
+
 TEST(TermWriter, Utf8) {
     EXPECT_EQ(platform::utf8(U'S'), "S");
     EXPECT_EQ(platform::utf8(0xE4), "\xC3\xA4");
