@@ -58,7 +58,7 @@ def main():
         os.waitpid(pid, 0)
         mean = sum(counts) / len(counts)
         print(f"Bytes sent to the terminal per character typed into a text line: "
-              f"mean {mean:.1f}, largest {max(counts)} (goal: under 32), over {len(counts)} characters")
+              f"mean {mean:.1f}, largest {max(counts)} (goal: largest <= 16), over {len(counts)} characters")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

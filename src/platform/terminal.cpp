@@ -22,6 +22,7 @@
 #include "platform/exitchain.h"
 #include "platform/termkeys.h"
 #include "platform/termscreen.h"
+#include "platform/termwriter.h"
 
 // Real functions only: the macro forms of curses (clear, erase, move,
 // timeout, ...) would clash with ordinary member names.
@@ -78,6 +79,66 @@ int millisecondsUntil(Clock::time_point t) {
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
+// The terminal's own control strings; a capability it lacks stays empty.
+std::string capability(const char* name) {
+    char* s = tigetstr(name);
+    return s == nullptr || s == reinterpret_cast<char*>(-1) ? std::string() : std::string(s);
+}
+
+TermCaps terminalCaps(ColourDepth depth) {
+    TermCaps caps;
+    const std::string cup = capability("cup"), setaf = capability("setaf"), setab = capability("setab");
+    if (!cup.empty())
+        caps.moveTo = [cup](int row, int column) {
+            const char* s = tiparm(cup.c_str(), row, column);
+            return s ? std::string(s) : std::string();
+        };
+    if (!setaf.empty())
+        caps.foreground = [setaf](int colour) {
+            const char* s = tiparm(setaf.c_str(), colour);
+            return s ? std::string(s) : std::string();
+        };
+    if (!setab.empty())
+        caps.background = [setab](int colour) {
+            const char* s = tiparm(setab.c_str(), colour);
+            return s ? std::string(s) : std::string();
+        };
+    const std::string ech = capability("ech");
+    if (!ech.empty())
+        caps.eraseCells = [ech](int count) {
+            const char* s = tiparm(ech.c_str(), count);
+            return s ? std::string(s) : std::string();
+        };
+    caps.eraseToEnd = capability("el");
+    caps.eraseKeepsColour = tigetflag("bce") > 0;
+    caps.reset = capability("sgr0");
+    caps.bold = capability("bold");
+    caps.blink = capability("blink");
+    caps.reverse = capability("rev");
+    caps.colours = depth != ColourDepth::Mono;
+    caps.cornerScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    return caps;
+}
+
+// Runs of one row a few cells apart become one: writing the unchanged cells
+// between them again costs less than moving the cursor over them.
+std::vector<CellRun> joinNearRuns(const std::vector<CellRun>& runs) {
+    constexpr int kNear = 4;
+    std::vector<CellRun> joined;
+    for (const CellRun& run : runs) {
+        if (!joined.empty()) {
+            CellRun& last = joined.back();
+            const int end = last.column + last.length;
+            if (last.row == run.row && run.column >= end && run.column - end <= kNear) {
+                last.length = run.column + run.length - last.column;
+                continue;
+            }
+        }
+        joined.push_back(run);
+    }
+    return joined;
+}
+
 class TerminalBackend : public Backend {
 public:
     // The ncurses screen is already set up and current.
@@ -96,7 +157,10 @@ private:
     Wait waitAndRead(int ms);
     void handleResize();
     void render();
-    void drawRun(const CellRun& run);
+    void drawRun(const CellRun& run, std::string& out);
+    // Before curses draws on its own: the attributes it takes for granted.
+    void handToCurses();
+    void redrawAll();
     void drawTooSmall();
     void placeCursor();
     void drainInput();
@@ -106,6 +170,11 @@ private:
     Clock::time_point lastByte_{};
     ColourDepth depth_ = ColourDepth::Mono;
     TermScreenShadow shadow_;
+    // Changes are written by writer_; curses draws only whole pictures
+    // (it returns the terminal to its normal attributes after every update,
+    // which would cost each typed character two colour changes).
+    std::unique_ptr<TermWriter> writer_;
+    bool wholePicture_ = true;  // the next picture is drawn whole, by curses
     // The last picture presented (shown again after a resize).
     std::vector<uint8_t> cells_;
     ScreenView view_{nullptr, 0, 0, 0, 0, ScreenView::Cursor::Normal};
@@ -120,7 +189,9 @@ TerminalBackend* theTerminal = nullptr;
 TerminalBackend::TerminalBackend() {
     setUpModes();
     setUpColours();
+    writer_ = std::make_unique<TermWriter>(terminalCaps(depth_));
     ::refresh();
+    writer_->forget();
     writeSequence(kMouseOn);
 }
 
@@ -179,40 +250,83 @@ void TerminalBackend::render() {
         tooSmall_ = false;
         ::erase();
         shadow_.invalidate();
+        wholePicture_ = true;
     }
     std::vector<CellRun> runs = shadow_.update(view_);
-    for (const CellRun& run : runs) drawRun(run);
-    // An unchanged picture costs nothing: the idle wait presents often.
     bool cursorSame = view_.cursor == shownCursor_.cursor && view_.cursorColumn == shownCursor_.cursorColumn &&
                       view_.cursorRow == shownCursor_.cursorRow;
-    if (runs.empty() && cursorSame && cursorVisibility_ >= 0) return;
+    // An unchanged picture costs nothing: the idle wait presents often.
+    if (runs.empty() && cursorSame && cursorVisibility_ >= 0 && !wholePicture_) return;
     shownCursor_ = view_;
+    std::string out;
+    for (const CellRun& run : joinNearRuns(runs)) drawRun(run, out);
+    if (wholePicture_) {
+        redrawAll();
+        return;
+    }
     placeCursor();
-    ::refresh();
+    if (cursorVisibility_ != 0) writer_->moveCursor(out, view_.cursorRow, view_.cursorColumn);
+    writeAll(out.data(), out.size());
 }
 
-void TerminalBackend::drawRun(const CellRun& run) {
+// curses draws the whole picture kept in its window, from a cleared screen.
+void TerminalBackend::redrawAll() {
+    handToCurses();
+    clearok(curscr, TRUE);
+    placeCursor();
+    if (cursorVisibility_ != 0) ::move(view_.cursorRow, view_.cursorColumn);
+    ::refresh();
+    writer_->forget();
+    wholePicture_ = false;
+}
+
+void TerminalBackend::handToCurses() {
+    std::string out;
+    writer_->backToNormal(out);
+    writeAll(out.data(), out.size());
+}
+
+void TerminalBackend::drawRun(const CellRun& run, std::string& out) {
     std::vector<cchar_t> line(static_cast<std::size_t>(run.length));
-    const uint8_t* cell = view_.cells + (static_cast<std::size_t>(run.row) * view_.columns + run.column) * 2;
-    for (int i = 0; i < run.length; ++i, cell += 2) {
+    const uint8_t* cells = view_.cells + (static_cast<std::size_t>(run.row) * view_.columns + run.column) * 2;
+    // Erasing to the end of the line also erases what lies beyond the
+    // picture on a wider terminal.
+    const int edge = COLS == view_.columns ? COLS : COLS + 1;
+    for (int i = 0; i < run.length;) {
+        const uint8_t* cell = cells + i * 2;
         CellStyle s = cellStyle(cell[1], depth_);
+        int same = 1;  // blanks of one attribute from here
+        if (cell[0] == ' ')
+            while (i + same < run.length && cells[(i + same) * 2] == ' ' && cells[(i + same) * 2 + 1] == cell[1]) ++same;
+        else
+            same = 1;
         attr_t a = A_NORMAL;
         if (s.bold) a |= A_BOLD;
         if (s.blink) a |= A_BLINK;
         if (s.reverse) a |= A_REVERSE;
-        wchar_t text[2] = {static_cast<wchar_t>(cp437Glyph(cell[0])), L'\0'};
-        setcchar(&line[static_cast<std::size_t>(i)], text, a, static_cast<short>(s.pair), nullptr);
+        const char32_t glyph = cp437Glyph(cell[0]);
+        wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+        for (int k = 0; k < same; ++k)
+            setcchar(&line[static_cast<std::size_t>(i + k)], text, a, static_cast<short>(s.pair), nullptr);
+        const int column = run.column + i;
+        if (!wholePicture_) {
+            if (!writer_->canWrite(run.row, column + same - 1, COLS, LINES)) wholePicture_ = true;
+            else if (cell[0] == ' ' && same > 1) writer_->blanks(out, run.row, column, same, s, edge);
+            else writer_->cell(out, run.row, column, s, utf8(glyph), COLS);
+        }
+        i += same;
     }
+    // curses keeps the picture too, for the whole redraws.
     mvadd_wchnstr(run.row, run.column, line.data(), run.length);
 }
 
+// The cursor's shape; where it stands is the caller's.
 void TerminalBackend::placeCursor() {
     int want = 0;
     bool inside = view_.cursorColumn >= 0 && view_.cursorColumn < view_.columns && view_.cursorRow >= 0 &&
                   view_.cursorRow < view_.rows;
     if (inside && view_.cursor == ScreenView::Cursor::Normal) want = 1;
     if (inside && view_.cursor == ScreenView::Cursor::Block) want = 2;
-    if (want != 0) ::move(view_.cursorRow, view_.cursorColumn);
     if (want != cursorVisibility_) {
         curs_set(want);
         cursorVisibility_ = want;
@@ -222,6 +336,8 @@ void TerminalBackend::placeCursor() {
 void TerminalBackend::drawTooSmall() {
     tooSmall_ = true;
     shadow_.invalidate();
+    wholePicture_ = true;
+    handToCurses();
     short pair = static_cast<short>(cellStyle(0x07, depth_).pair);
     ::attr_set(A_NORMAL, pair, nullptr);
     bkgdset(' ' | COLOR_PAIR(pair));
@@ -232,6 +348,7 @@ void TerminalBackend::drawTooSmall() {
     curs_set(0);
     cursorVisibility_ = 0;
     ::refresh();
+    writer_->forget();
 }
 
 void TerminalBackend::handleResize() {
@@ -242,6 +359,7 @@ void TerminalBackend::handleResize() {
     clearok(curscr, TRUE);
     ::erase();  // the message may reach beyond the 80 x 25 cells
     shadow_.invalidate();
+    wholePicture_ = true;
     tooSmall_ = false;
     if (active_) {
         if (!terminalFits(COLS, LINES, view_.columns, view_.rows)) drawTooSmall();
@@ -314,6 +432,7 @@ void TerminalBackend::suspend() {
     if (!active_) return;
     writeSequence(kMouseOff);
     drainInput();
+    handToCurses();
     curs_set(1);
     cursorVisibility_ = -1;
     endwin();
@@ -326,9 +445,11 @@ void TerminalBackend::resume() {
     reset_prog_mode();
     clearok(curscr, TRUE);
     shadow_.invalidate();
+    wholePicture_ = true;
     tooSmall_ = false;
     resized = 1;  // the size may have changed meanwhile
     ::refresh();
+    writer_->forget();
     writeSequence(kMouseOn);
     handleResize();
 }
