@@ -20,12 +20,32 @@ struct RecordFacts {
     std::array<uint8_t, kStringFields> lengths{};
 };
 
-RecordFacts FactsOf(const LetterRecord& r) {
+// Where each string's length byte lies in a record, in the order
+// ForEachStringField visits them.
+const std::array<uint16_t, kStringFields>& LengthOffsets() {
+    static const std::array<uint16_t, kStringFields> offsets = [] {
+        static const LetterRecord shape{};
+        std::array<uint16_t, kStringFields> o{};
+        int i = 0;
+        ForEachStringField(shape, [&](const char*, const auto& field) {
+            o[i++] = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(&field.len) -
+                                           reinterpret_cast<const uint8_t*>(&shape));
+        });
+        return o;
+    }();
+    return offsets;
+}
+
+// The facts straight from a record's bytes as they lie on disk, without
+// copying the record.
+RecordFacts FactsOf(const uint8_t* record) {
     RecordFacts f;
-    f.date = r.date.get();
-    f.kind = r.kind;
-    int i = 0;
-    ForEachStringField(r, [&](const char*, const auto& field) { f.lengths[i++] = field.len; });
+    Le32 date;
+    std::memcpy(&date, record + offsetof(LetterRecord, date), sizeof date);
+    f.date = date.get();
+    f.kind = record[offsetof(LetterRecord, kind)];
+    const auto& offsets = LengthOffsets();
+    for (int i = 0; i < kStringFields; ++i) f.lengths[i] = record[offsets[i]];
     return f;
 }
 
@@ -86,11 +106,9 @@ CardCheck CheckCardFile(CardReader& reader) {
     const std::vector<IndexEntry>& entries = reader.entries();
     check.cards = static_cast<int>(entries.size());
     std::vector<RecordFacts> facts(static_cast<std::size_t>(reader.dataRecords()));
-    check.readError = reader.scanRecords(sizeof(LetterRecord), [&](int32_t n, const uint8_t* bytes) {
-        LetterRecord r;
-        std::memcpy(&r, bytes, sizeof r);
-        facts[n] = FactsOf(r);
-    });
+    LengthOffsets();  // made once, before the threads ask for it
+    check.readError = reader.scanRecords(
+        sizeof(LetterRecord), [&](unsigned, int32_t n, const uint8_t* bytes) { facts[n] = FactsOf(bytes); });
     if (check.readError) return check;
     // The first card naming each record: a second entry for the same record
     // shows one letter twice, and removing one of them removes both.

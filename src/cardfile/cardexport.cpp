@@ -40,24 +40,34 @@ std::string Quoted(std::string_view utf8, Quoting q) {
 }
 
 // The UTF-8 of every code page 437 character, quoted for its output,
-// looked up once: exports convert millions of characters.
-const std::array<std::string, 256>& CharTable(Quoting q) {
+// looked up once: exports convert millions of characters. `same` marks the
+// characters that stand for themselves, which are copied in runs.
+struct CharTable {
+    std::array<std::string, 256> text;
+    std::array<bool, 256> same{};
+};
+
+const CharTable& CharTableFor(Quoting q) {
     static const auto make = [](Quoting quoting) {
-        std::array<std::string, 256> t;
-        for (int c = 0; c < 256; ++c)
-            t[c] = Quoted(platform::cp437ToUtf8(std::string(1, static_cast<char>(c))), quoting);
+        CharTable t;
+        for (int c = 0; c < 256; ++c) {
+            t.text[c] = Quoted(platform::cp437ToUtf8(std::string(1, static_cast<char>(c))), quoting);
+            t.same[c] = t.text[c].size() == 1 && static_cast<unsigned char>(t.text[c][0]) == c;
+        }
         return t;
     };
-    static const std::array<std::string, 256> plain = make(Quoting::None), json = make(Quoting::Json),
-                                              csv = make(Quoting::Csv);
+    static const CharTable plain = make(Quoting::None), json = make(Quoting::Json), csv = make(Quoting::Csv);
     return q == Quoting::Json ? json : q == Quoting::Csv ? csv : plain;
 }
 
-void AppendText(std::string& out, std::string_view cp437, const std::array<std::string, 256>& table) {
-    for (char c : cp437) {
-        const std::string& u = table[static_cast<unsigned char>(c)];
-        if (u.size() == 1) out += u[0];
-        else out += u;
+void AppendText(std::string& out, std::string_view cp437, const CharTable& table) {
+    const char* p = cp437.data();
+    const char* end = p + cp437.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && table.same[static_cast<unsigned char>(*p)]) ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p < end) out += table.text[static_cast<unsigned char>(*p++)];
     }
 }
 
@@ -122,7 +132,7 @@ std::array<TextField, 7> TextFields(const LetterRecord& r) {
 
 // A card's JSON object from behind its position to its end.
 void AppendJsonCard(std::string& out, const LetterRecord& r) {
-    const auto& table = CharTable(Quoting::Json);
+    const auto& table = CharTableFor(Quoting::Json);
     out += ", \"date\": \"";
     out += DateField(r.date.get());
     out += "\", \"kind\": ";
@@ -147,7 +157,7 @@ void AppendJsonCard(std::string& out, const LetterRecord& r) {
 
 // A card's CSV row from behind its position and comma to its end.
 void AppendCsvCard(std::string& out, const LetterRecord& r) {
-    const auto& table = CharTable(Quoting::Csv);
+    const auto& table = CharTableFor(Quoting::Csv);
     out += '"' + DateField(r.date.get()) + "\"," + std::to_string(r.kind);
     for (const TextField& f : TextFields(r)) {
         out += ",\"";
@@ -164,35 +174,47 @@ void AppendCsvCard(std::string& out, const LetterRecord& r) {
     out += "\"\n";
 }
 
+// Where a record's text lies: in the text of the worker that made it.
+struct TextPlace {
+    uint32_t worker = 0;
+    std::size_t begin = 0, size = 0;
+};
+
 // Makes the text of every card's record (without its position) with
-// format(record, text), reading bytes of each record, then writes them in
-// index order, each behind open(position). Records that cannot be read
-// are left out with a warning.
+// format(record, text), reading bytes of each record; each reading thread
+// appends to a text of its own, so that no card needs a string of its own.
+// Then writes them in index order, each behind open(position). Records that
+// cannot be read are left out with a warning.
 template <typename Format, typename Open>
-uint16_t WriteCards(CardReader& reader, uint32_t bytes, std::string buffer, std::ostream& out, std::ostream& warnings,
-                    Format&& format, Open&& open) {
-    std::vector<std::string> texts(static_cast<std::size_t>(reader.dataRecords()));
-    uint16_t r = reader.scanRecords(bytes, [&](int32_t n, const uint8_t* raw) {
-        LetterRecord record{};
-        std::memcpy(&record, raw, bytes);
-        format(record, texts[n]);
+uint16_t WriteCards(CardReader& reader, std::string_view head, std::ostream& out,
+                    std::ostream& warnings, Format&& format, Open&& open) {
+    std::vector<TextPlace> places(static_cast<std::size_t>(reader.dataRecords()));
+    std::array<std::string, CardReader::kScanWorkers> texts;
+    uint16_t r = reader.scanRecords(sizeof(LetterRecord), [&](unsigned worker, int32_t n, const uint8_t* raw) {
+        // A record is bytes only (alignment 1), so it is read where it lies
+        // in the read buffer instead of being copied out first.
+        const auto& record = *reinterpret_cast<const LetterRecord*>(raw);
+        std::string& text = texts[worker];
+        std::size_t begin = text.size();
+        format(record, text);
+        places[n] = {worker, begin, text.size() - begin};
     });
     if (r) return r;
     const std::vector<IndexEntry>& entries = reader.entries();
     std::size_t firstShown = 0;
     while (firstShown < entries.size() && !reader.holds(entries[firstShown].recordNumber.get())) ++firstShown;
-    std::vector<std::string> parts =
-        InParts(entries.size(), [&](std::size_t begin, std::size_t end, std::string& part) {
-            for (std::size_t i = begin; i < end; ++i) {
-                int32_t n = entries[i].recordNumber.get();
-                if (!reader.holds(n)) continue;
-                open(part, static_cast<int>(i + 1), i == firstShown);
-                part += texts[n];
-            }
-        });
     WarnLeftOut(reader, warnings);
-    out << buffer;
-    for (const std::string& part : parts) out << part;
+    out << head;
+    std::string opening;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        int32_t n = entries[i].recordNumber.get();
+        if (!reader.holds(n)) continue;
+        opening.clear();
+        open(opening, static_cast<int>(i + 1), i == firstShown);
+        const TextPlace& p = places[n];
+        out.write(opening.data(), static_cast<std::streamsize>(opening.size()));
+        out.write(texts[p.worker].data() + p.begin, static_cast<std::streamsize>(p.size));
+    }
     return 0;
 }
 
@@ -226,9 +248,9 @@ uint16_t WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warn
     static_assert(sizeof(Head) == offsetof(LetterRecord, recipient) + sizeof(PString<50>));
     std::vector<Head> heads(static_cast<std::size_t>(reader.dataRecords()));
     uint16_t r = reader.scanRecords(sizeof(Head),
-                                    [&](int32_t n, const uint8_t* raw) { std::memcpy(&heads[n], raw, sizeof(Head)); });
+                                    [&](unsigned, int32_t n, const uint8_t* raw) { std::memcpy(&heads[n], raw, sizeof(Head)); });
     if (r) return r;
-    const auto& table = CharTable(Quoting::None);
+    const auto& table = CharTableFor(Quoting::None);
     const std::vector<IndexEntry>& entries = reader.entries();
     // The lines are made in parts of the index on several threads, then
     // written in order.
@@ -254,7 +276,7 @@ uint16_t WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warn
 uint16_t WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& out, std::ostream& warnings) {
     if (format == ExportFormat::Csv)
         return WriteCards(
-            reader, sizeof(LetterRecord), "position,date,kind,recipient,attention,street,city,fax,phone,pages,lines\n",
+            reader, "position,date,kind,recipient,attention,street,city,fax,phone,pages,lines\n",
             out, warnings, [](const LetterRecord& r, std::string& text) { AppendCsvCard(text, r); },
             [](std::string& buffer, int position, bool) {
                 buffer += std::to_string(position);
@@ -263,7 +285,7 @@ uint16_t WriteCardExport(CardReader& reader, ExportFormat format, std::ostream& 
     bool any = std::any_of(reader.entries().begin(), reader.entries().end(),
                            [&](const IndexEntry& e) { return reader.holds(e.recordNumber.get()); });
     uint16_t r = WriteCards(
-        reader, sizeof(LetterRecord), "[", out, warnings,
+        reader, "[", out, warnings,
         [](const LetterRecord& rec, std::string& text) { AppendJsonCard(text, rec); },
         [](std::string& buffer, int position, bool first) {
             buffer += first ? "\n  {\"position\": " : ",\n  {\"position\": ";

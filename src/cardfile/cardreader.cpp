@@ -16,7 +16,7 @@ constexpr uint32_t kEntrySize = sizeof(IndexEntry);
 // one by one, in units of this many records handed to one thread.
 constexpr int64_t kRunRecords = 32;
 constexpr int64_t kPartUnitRecords = 1024;
-constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kMaxThreads = CardReader::kScanWorkers;
 
 unsigned ThreadCount(int64_t units) {
     unsigned n = std::max(1u, std::min(kMaxThreads, std::thread::hardware_concurrency()));
@@ -25,7 +25,7 @@ unsigned ThreadCount(int64_t units) {
 
 // Reads the wanted records of [first, end) of one unit.
 uint16_t ReadUnit(const platform::ReadOnlyFile& data, const std::vector<uint8_t>& wanted, int64_t first, int64_t end,
-                  uint32_t bytes, std::vector<uint8_t>& buffer, const CardReader::RecordFn& fn) {
+                  uint32_t bytes, std::vector<uint8_t>& buffer, unsigned worker, const CardReader::RecordFn& fn) {
     while (first < end && !wanted[first]) ++first;
     while (end > first && !wanted[end - 1]) --end;
     if (first == end) return 0;
@@ -33,7 +33,7 @@ uint16_t ReadUnit(const platform::ReadOnlyFile& data, const std::vector<uint8_t>
         for (int64_t n = first; n < end; ++n) {
             if (!wanted[n]) continue;
             if (uint16_t r = data.readAt(n * kRecordSize, buffer.data(), bytes)) return r;
-            fn(static_cast<int32_t>(n), buffer.data());
+            fn(worker, static_cast<int32_t>(n), buffer.data());
         }
         return 0;
     }
@@ -41,7 +41,7 @@ uint16_t ReadUnit(const platform::ReadOnlyFile& data, const std::vector<uint8_t>
             data.readAt(first * kRecordSize, buffer.data(), static_cast<std::size_t>(end - first) * kRecordSize))
         return r;
     for (int64_t n = first; n < end; ++n)
-        if (wanted[n]) fn(static_cast<int32_t>(n), buffer.data() + (n - first) * kRecordSize);
+        if (wanted[n]) fn(worker, static_cast<int32_t>(n), buffer.data() + (n - first) * kRecordSize);
     return 0;
 }
 
@@ -76,7 +76,7 @@ uint16_t CardReader::readIndex(platform::ReadOnlyFile& index) {
 uint16_t CardReader::rebuildIndex() {
     std::vector<int32_t> dates(static_cast<std::size_t>(dataRecords()));
     std::vector<uint8_t> all(dates.size(), 1);
-    uint16_t r = scan(all, sizeof(Le32), [&](int32_t n, const uint8_t* bytes) {
+    uint16_t r = scan(all, sizeof(Le32), [&](unsigned, int32_t n, const uint8_t* bytes) {
         Le32 date;
         std::copy(bytes, bytes + sizeof date, reinterpret_cast<uint8_t*>(&date));
         dates[n] = date.get();
@@ -110,19 +110,19 @@ uint16_t CardReader::scan(const std::vector<uint8_t>& wanted, uint32_t bytes, co
         uint16_t none = 0;
         if (r) failure.compare_exchange_strong(none, r);
     };
-    auto work = [&](const platform::ReadOnlyFile& data) {
+    auto work = [&](const platform::ReadOnlyFile& data, unsigned worker) {
         std::vector<uint8_t> buffer(static_cast<std::size_t>(bytes < kRecordSize ? bytes : unit * kRecordSize));
         for (int64_t u; failure.load() == 0 && (u = next.fetch_add(1)) < units;)
-            fail(ReadUnit(data, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, fn));
+            fail(ReadUnit(data, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, worker, fn));
     };
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < ThreadCount(units); ++i)
-        helpers.emplace_back([&] {
+        helpers.emplace_back([&, i] {
             platform::ReadOnlyFile own;
             if (uint16_t r = data_.openAgain(own)) return fail(r);
-            work(own);
+            work(own, i);
         });
-    work(data_);
+    work(data_, 0);
     for (std::thread& t : helpers) t.join();
     return failure.load();
 }

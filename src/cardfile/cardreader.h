@@ -37,13 +37,16 @@ public:
     // Reads data record n as it is on disk; false when it is not there whole.
     bool readRecord(int32_t n, LetterRecord& out);
 
-    // Calls fn(n, bytes) once for every record n that an entry names and
-    // that lies whole in the data file, with the first `bytes` bytes of the
-    // record (at most a whole record). fn is called from several threads at
-    // once, in no particular order: it may only write what belongs to n.
+    // Calls fn(worker, n, bytes) once for every record n that an entry
+    // names and that lies whole in the data file, with the first `bytes`
+    // bytes of the record (at most a whole record). fn is called from
+    // several threads at once, in no particular order: it may only write
+    // what belongs to n, or to worker (below kScanWorkers), which names the
+    // calling thread: no two threads call with one worker at once.
     // Returns 0, or the DOS code of a failed read (100 when the data file
     // shrank while it was read); fn may then have missed records.
-    using RecordFn = std::function<void(int32_t n, const uint8_t* bytes)>;
+    static constexpr unsigned kScanWorkers = 8;
+    using RecordFn = std::function<void(unsigned worker, int32_t n, const uint8_t* bytes)>;
     uint16_t scanRecords(uint32_t bytes, const RecordFn& fn);
 
 private:
