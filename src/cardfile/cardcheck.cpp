@@ -17,23 +17,30 @@ constexpr int kStringFields = 5 + kLetterLines + 2;
 struct RecordFacts {
     int32_t date = 0;
     uint8_t kind = 0;
+    bool sound = false;  // date, kind and every length are as they should be
     std::array<uint8_t, kStringFields> lengths{};
 };
 
-// Where each string's length byte lies in a record, in the order
-// ForEachStringField visits them.
-const std::array<uint16_t, kStringFields>& LengthOffsets() {
-    static const std::array<uint16_t, kStringFields> offsets = [] {
+// Where each string's length byte lies in a record, and the string's
+// capacity, in the order ForEachStringField visits them.
+struct StringShape {
+    std::array<uint16_t, kStringFields> offset{};
+    std::array<uint8_t, kStringFields> capacity{};
+};
+
+const StringShape& StringShapes() {
+    static const StringShape shapes = [] {
         static const LetterRecord shape{};
-        std::array<uint16_t, kStringFields> o{};
+        StringShape o;
         int i = 0;
         ForEachStringField(shape, [&](const char*, const auto& field) {
-            o[i++] = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(&field.len) -
-                                           reinterpret_cast<const uint8_t*>(&shape));
+            o.offset[i] = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(&field.len) -
+                                                reinterpret_cast<const uint8_t*>(&shape));
+            o.capacity[i++] = static_cast<uint8_t>(field.capacity);
         });
         return o;
     }();
-    return offsets;
+    return shapes;
 }
 
 // The facts straight from a record's bytes as they lie on disk, without
@@ -44,8 +51,13 @@ RecordFacts FactsOf(const uint8_t* record) {
     std::memcpy(&date, record + offsetof(LetterRecord, date), sizeof date);
     f.date = date.get();
     f.kind = record[offsetof(LetterRecord, kind)];
-    const auto& offsets = LengthOffsets();
-    for (int i = 0; i < kStringFields; ++i) f.lengths[i] = record[offsets[i]];
+    const StringShape& shapes = StringShapes();
+    bool lengthsSound = true;
+    for (int i = 0; i < kStringFields; ++i) {
+        f.lengths[i] = record[shapes.offset[i]];
+        lengthsSound &= f.lengths[i] <= shapes.capacity[i];
+    }
+    f.sound = lengthsSound && f.date >= 0 && f.date <= kLastDay && f.kind >= 1 && f.kind <= 6;
     return f;
 }
 
@@ -106,7 +118,7 @@ CardCheck CheckCardFile(CardReader& reader) {
     const std::vector<IndexEntry>& entries = reader.entries();
     check.cards = static_cast<int>(entries.size());
     std::vector<RecordFacts> facts(static_cast<std::size_t>(reader.dataRecords()));
-    LengthOffsets();  // made once, before the threads ask for it
+    StringShapes();  // made once, before the threads ask for it
     check.readError = reader.scanRecords(
         sizeof(LetterRecord), [&](unsigned, int32_t n, const uint8_t* bytes) { facts[n] = FactsOf(bytes); });
     if (check.readError) return check;
@@ -115,6 +127,13 @@ CardCheck CheckCardFile(CardReader& reader) {
     std::vector<int> firstCard(facts.size(), 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IndexEntry& e = entries[i];
+        int32_t recordNumber = e.recordNumber.get();
+        // Most cards are sound: they are passed without making any text.
+        if ((i == 0 || e.dateKey.get() >= entries[i - 1].dateKey.get()) && reader.holds(recordNumber) &&
+            facts[recordNumber].sound && facts[recordNumber].date == e.dateKey.get() && !firstCard[recordNumber]) {
+            firstCard[recordNumber] = static_cast<int>(i + 1);
+            continue;
+        }
         std::string card = "card " + std::to_string(i + 1);
         CheckOrder(entries, i, card, check);
         int32_t n = e.recordNumber.get();
