@@ -203,18 +203,25 @@ uint16_t WriteCards(CardReader& reader, std::string_view head, std::ostream& out
     const std::vector<IndexEntry>& entries = reader.entries();
     std::size_t firstShown = 0;
     while (firstShown < entries.size() && !reader.holds(entries[firstShown].recordNumber.get())) ++firstShown;
+    // The cards are put in index order in parts on several threads; each
+    // part is then written in one piece.
+    std::vector<std::string> parts =
+        InParts(entries.size(), [&](std::size_t begin, std::size_t end, std::string& part) {
+            std::size_t size = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                if (int32_t n = entries[i].recordNumber.get(); reader.holds(n)) size += places[n].size + 32;
+            part.reserve(size);
+            for (std::size_t i = begin; i < end; ++i) {
+                int32_t n = entries[i].recordNumber.get();
+                if (!reader.holds(n)) continue;
+                open(part, static_cast<int>(i + 1), i == firstShown);
+                const TextPlace& p = places[n];
+                part.append(texts[p.worker], p.begin, p.size);
+            }
+        });
     WarnLeftOut(reader, warnings);
     out << head;
-    std::string opening;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        int32_t n = entries[i].recordNumber.get();
-        if (!reader.holds(n)) continue;
-        opening.clear();
-        open(opening, static_cast<int>(i + 1), i == firstShown);
-        const TextPlace& p = places[n];
-        out.write(opening.data(), static_cast<std::streamsize>(opening.size()));
-        out.write(texts[p.worker].data() + p.begin, static_cast<std::streamsize>(p.size));
-    }
+    for (const std::string& part : parts) out.write(part.data(), static_cast<std::streamsize>(part.size()));
     return 0;
 }
 
