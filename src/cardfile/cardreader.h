@@ -45,7 +45,7 @@ public:
     // calling thread: no two threads call with one worker at once.
     // Returns 0, or the DOS code of a failed read (100 when the data file
     // shrank while it was read); fn may then have missed records.
-    static constexpr unsigned kScanWorkers = 8;
+    static constexpr unsigned kScanWorkers = 12;
     using RecordFn = std::function<void(unsigned worker, int32_t n, const uint8_t* bytes)>;
     uint16_t scanRecords(uint32_t bytes, const RecordFn& fn);
 
