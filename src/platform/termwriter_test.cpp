@@ -13,9 +13,16 @@ namespace {
 // Control strings that read as what they do.
 TermCaps readableCaps(bool colours = true) {
     TermCaps caps;
-    caps.moveTo = [](int row, int column) { return "<" + std::to_string(row) + "," + std::to_string(column) + ">"; };
-    caps.foreground = [](int c) { return "<F" + std::to_string(c) + ">"; };
-    caps.background = [](int c) { return "<B" + std::to_string(c) + ">"; };
+    caps.moveTo = [](int row, int column) {
+        std::string s = "<";
+        s += std::to_string(row);
+        s += ',';
+        s += std::to_string(column);
+        s += '>';
+        return s;
+    };
+    caps.foreground = [](int c) { return std::string("<F").append(std::to_string(c)).append(">"); };
+    caps.background = [](int c) { return std::string("<B").append(std::to_string(c)).append(">"); };
     caps.reset = "<0>";
     caps.bold = "<bold>";
     caps.blink = "<blink>";
