@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bytesink.h"
+
 // The program folder of this process (ends in "/"); removed at the end.
 const std::string& FuzzDir();
 // A fresh headless machine (80 x 25 colour) with every module reset and
@@ -29,6 +31,13 @@ void WriteFuzzFile(const std::string& name, std::string_view bytes);
 std::pair<std::string_view, std::string_view> SplitInput(const uint8_t* data, size_t size);
 // The other way round, for making seeds.
 std::string JoinInput(std::string_view first, std::string_view second);
+
+// Takes every byte and drops it: a target's output can be larger than
+// memory holds.
+class DiscardSink final : public platform::ByteSink {
+public:
+    platform::Status write(std::string_view) override { return platform::Status::ok(); }
+};
 
 // Thrown instead of ending the process when the program stops itself
 // (haltProgram, StopProgram).

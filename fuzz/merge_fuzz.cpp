@@ -16,7 +16,6 @@
 #include "config/configfile.h"
 #include "fuzzenv.h"
 #include "letter/templatemerge.h"
-#include "platform/bytesink.h"
 #include "print/printer.h"
 #include "print/textchannel.h"
 
@@ -33,21 +32,8 @@ std::string SmallLogo() {
     return pcx;
 }
 
-// Counts the bytes and drops them: a template of many ZEILE lines makes
-// more than memory holds.
-class CountingSink final : public platform::ByteSink {
-public:
-    platform::Status write(std::string_view bytes) override {
-        count_ += bytes.size();
-        return platform::Status::ok();
-    }
-
-private:
-    uint64_t count_ = 0;
-};
-
 void Merge(const LetterRecord& card, const ConfigRecordLayout& config, bool toFax) {
-    CountingSink out;
+    DiscardSink out;
     TextChannel text(out);
     LetterPrinter printer;
     printer.openOn(config, out);

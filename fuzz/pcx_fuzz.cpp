@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "platform/bytesink.h"
+#include "fuzzenv.h"
 #include "print/logoprint.h"
 #include "print/pcxreader.h"
 
@@ -38,18 +38,6 @@ const std::string& PicturePath() {
     return file.path;
 }
 
-// Counts the printer bytes and drops them.
-class CountingSink final : public platform::ByteSink {
-public:
-    platform::Status write(std::string_view bytes) override {
-        count_ += bytes.size();
-        return platform::Status::ok();
-    }
-
-private:
-    uint64_t count_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t rows = uint64_t(uint16_t(header.yMax.get() - header.yMin.get())) + 1;
     if (rows > kMaxRows || rows * header.bytesPerLine.get() > (64u << 10)) return 0;
 
-    CountingSink sent;
+    DiscardSink sent;
     static const int16_t scales[][2] = {{100, 100}, {1, 1}, {250, 37}, {-5, 100}, {70, 400}};
     for (uint8_t mode = 0; mode <= 5; ++mode)
         for (uint8_t ibm = 0; ibm <= (mode == 2 ? 1 : 0); ++ibm)

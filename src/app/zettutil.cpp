@@ -305,16 +305,13 @@ int RunImport(const std::vector<std::string>& args, const Io& io) {
 }
 int RunLogo(const std::vector<std::string>& args, const Io& io) { return RunLogoCommand(args, io.out, io.err); }
 // render and preview read their own name first.
-int RunRender(const std::vector<std::string>& args, const Io& io) {
-    std::vector<std::string> words{"render"};
+int RunRenderNamed(const char* name, const std::vector<std::string>& args, const Io& io) {
+    std::vector<std::string> words{name};
     words.insert(words.end(), args.begin(), args.end());
     return RunRenderCommand(words, io.out, io.err);
 }
-int RunPreview(const std::vector<std::string>& args, const Io& io) {
-    std::vector<std::string> words{"preview"};
-    words.insert(words.end(), args.begin(), args.end());
-    return RunRenderCommand(words, io.out, io.err);
-}
+int RunRender(const std::vector<std::string>& args, const Io& io) { return RunRenderNamed("render", args, io); }
+int RunPreview(const std::vector<std::string>& args, const Io& io) { return RunRenderNamed("preview", args, io); }
 
 // The commands: the name, the words that follow it, the lines of --help,
 // and the function that runs it with the words after its name.

@@ -72,6 +72,16 @@ protected:
         OpenLetterForm(ExistingLetter, position);
         EXPECT_TRUE(machine->scriptEmpty());
     }
+    // Scripts a new letter to "Empf" stored with F10, and boxRow to get
+    // row 23 (the box that F10 opens) once the script reaches it.
+    void StoreNewLetterSeeingTheBox() {
+        ClearRecord(*Cards);
+        Keys({KeyWord::Enter});
+        Type("Empf");
+        Keys({KeyWord::F10});
+        Look([this] { boxRow = screenRow(23); });
+    }
+    std::string boxRow;
     void StoreCard(const std::string& recipient, DayNumber date) {
         ClearRecord(*Cards);
         Cards->record.recipient = recipient;
@@ -436,12 +446,7 @@ TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpenAndSaysWhy) {
                 rlimit limit{1000, RLIM_INFINITY};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            ClearRecord(*Cards);
-            Keys({KeyWord::Enter});
-            Type("Empf");
-            Keys({KeyWord::F10});
-            std::string errorRow;
-            Look([&] { errorRow = screenRow(23); });
+            StoreNewLetterSeeingTheBox();
             Keys({KeyWord::Space});  // closes the error box
             Look([&] {
                 EXPECT_EQ(screenText(2, 3, 15), "Empf\x84nger: Empf");
@@ -451,7 +456,7 @@ TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpenAndSaysWhy) {
             });
             Keys({KeyWord::F10});
             RunNew();
-            EXPECT_EQ(errorRow.substr(2, std::strlen(c.text)), c.text);
+            EXPECT_EQ(boxRow.substr(2, std::strlen(c.text)), c.text);
             EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
             return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before;
         });
@@ -464,16 +469,11 @@ TEST_F(LetterFormTest, AFailedSaveKeepsTheFormOpenAndSaysWhy) {
 // (storing it again would store it twice).
 TEST_F(LetterFormTest, AStoredLetterNotForcedToTheDiskIsReportedAndNotStoredTwice) {
     platform::setDurableStepHook([](const char* step) { return std::strcmp(step, "sync folder") == 0 ? EIO : 0; });
-    ClearRecord(*Cards);
-    Keys({KeyWord::Enter});
-    Type("Empf");
-    Keys({KeyWord::F10});
-    std::string errorRow;
-    Look([&] { errorRow = screenRow(23); });
+    StoreNewLetterSeeingTheBox();
     Keys({KeyWord::Space});
     RunNew();
     platform::setDurableStepHook(nullptr);
-    EXPECT_NE(errorRow.find("Unbekannter Fehler: 101"), std::string::npos) << errorRow;
+    EXPECT_NE(boxRow.find("Unbekannter Fehler: 101"), std::string::npos) << boxRow;
     EXPECT_EQ(Recipients(), std::vector<std::string>{"Empf"});
 }
 

@@ -98,10 +98,7 @@ chmod +x "$WORK/bin/sendmail" "$WORK/bin/sendfax" "$WORK/bin/recsh"
 export PATH="$WORK/bin:$PATH" COMSPEC="$WORK/bin/recsh"
 
 # The defaults that the first start writes, then the fax directory.
-start_zett "$dir"
-check "the list is up" wait_for "F2 Neu"
-keys F10
-check "the first start ends" test "$(wait_exit "$dir")" = 0
+first_start "$dir"
 python3 - "$dir/ZETT.CFG" "$faxdir" <<'PY'
 import sys
 path, faxdir = sys.argv[1], sys.argv[2].encode("cp437")

@@ -113,6 +113,25 @@ start_zett() {
     tmux -L "$SOCKET" resize-window -t t -x "$cols" -y "$rows" 2>/dev/null
 }
 
+# first_start DIR: starts zett on DIR once and ends it with F10, so that
+# the folder holds the ZETT.CFG of the defaults that the first start writes.
+first_start() {
+    start_zett "$1"
+    check "the list is up" wait_for "F2 Neu"
+    keys F10
+    check "the first start ends" test "$(wait_exit "$1")" = 0
+}
+
+# new_letter_text: from the list, F2 and down from the kind menu past the
+# eight header fields to the first text line of the new letter.
+new_letter_text() {
+    keys F2
+    check "F2 opens the form on its kind menu" wait_for "Briefart"
+    keys Down Down Down Down Down Down Down Down Down
+    check "the cursor is on the first text line" wait_until "$TIMEOUT" bash -c \
+        "tmux -L '$SOCKET' display -p -t t '#{cursor_y}' | grep -qx 9"
+}
+
 # Ends this test's tmux server and waits until it is gone, so that the next
 # session does not reach the dying server.
 stop_tmux() {

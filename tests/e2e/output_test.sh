@@ -14,10 +14,7 @@ BAT
 
 # The settings: InitString ESC @ and the fax directory, in a ZETT.CFG made
 # from the defaults that the first start writes.
-start_zett "$dir"
-check "the list is up" wait_for "F2 Neu"
-keys F10
-check "the first start ends" test "$(wait_exit "$dir")" = 0
+first_start "$dir"
 python3 - "$dir/ZETT.CFG" "$faxdir" <<'PY'
 import sys
 path, faxdir = sys.argv[1], sys.argv[2].encode("cp437")

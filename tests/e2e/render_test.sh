@@ -14,12 +14,6 @@ fi
 dir=$(make_folder render)
 Z="$dir/zettutil"
 
-# The defaults that the first start writes, then sender data with umlauts.
-start_zett "$dir"
-check "the list is up" wait_for "F2 Neu"
-keys F10
-check "the first start ends" test "$(wait_exit "$dir")" = 0
-
 # set_printer INIT_HEX GRAPHICSMODE IBM
 set_printer() { printer_config "$dir/ZETT.CFG" "$1" "$2" "$3" 3 5 1; }
 

@@ -22,11 +22,7 @@ redraw_whole() {
 dir=$(make_folder screenbytes)
 start_zett "$dir"
 check "the list is up" wait_for "F2 Neu"
-keys F2
-check "F2 opens the form on its kind menu" wait_for "Briefart"
-keys Down Down Down Down Down Down Down Down Down
-check "the cursor is on the first text line" wait_until "$TIMEOUT" bash -c \
-    "tmux -L '$SOCKET' display -p -t t '#{cursor_y}' | grep -qx 9"
+new_letter_text
 keys -l "Sehr geehrt"
 check "the text is typed" wait_for "Sehr geehrt"
 check "the cursor stands behind it" wait_until "$TIMEOUT" bash -c \

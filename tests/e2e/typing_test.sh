@@ -15,12 +15,7 @@ bell_rang() { [ "$(tmux -L "$SOCKET" display -p -t t '#{window_bell_flag}')" = 1
 dir=$(make_folder typing)
 start_zett "$dir"
 check "the list is up" wait_for "F2 Neu"
-keys F2
-check "F2 opens the form on its kind menu" wait_for "Briefart"
-# From the kind menu to the first text line: the eight header fields.
-keys Down Down Down Down Down Down Down Down Down
-check "the cursor is on the first text line" wait_until "$TIMEOUT" bash -c \
-    "tmux -L '$SOCKET' display -p -t t '#{cursor_y}' | grep -qx 9"
+new_letter_text
 keys -l "Preis 100 €"
 check "the euro sign is typed as EUR" wait_for "Preis 100 EUR"
 keys Enter
