@@ -1,8 +1,9 @@
 // The pages a printer stream describes: text runs and dot images placed on
 // sheets of paper, and what the reader of the stream could not use.
-// Lengths are in units of 1/10800 inch, so that every step a printer
-// language uses (1/60 to 1/600 inch, 1/216 inch line feeds, decipoints) is
-// a whole number of units and images line up exactly.
+// Lengths are in units of 1/43200 inch, so that every step a printer
+// language uses (1/60 to 1/1440 and 1/3600 inch, 1/216 inch line feeds,
+// decipoints, PCL's units of measure from 96 to 7200 that divide it) is a
+// whole number of units and images line up exactly.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace render {
 
-constexpr int64_t kUnitsPerInch = 10800;
+constexpr int64_t kUnitsPerInch = 43200;
 
 // Units of one step of 1/perInch inch.
 constexpr int64_t UnitsOf(int64_t perInch) { return kUnitsPerInch / perInch; }
@@ -21,7 +22,7 @@ struct PageSize {
     int64_t width, height;
 };
 // 210 x 297 mm.
-constexpr PageSize kA4 = {89291, 126283};
+constexpr PageSize kA4 = {357165, 505134};
 
 // Characters of one line printed one after the other at the same pitch.
 struct TextRun {

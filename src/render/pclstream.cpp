@@ -33,9 +33,9 @@ PageSize PageSizeOf(int code, bool& known) {
     case 1: return {UnitsOf(4) * 29, UnitsOf(2) * 21};     // executive, 7.25 x 10.5 in
     case 2: return {UnitsOf(2) * 17, 11 * kUnitsPerInch};  // letter
     case 3: return {UnitsOf(2) * 17, 14 * kUnitsPerInch};  // legal
-    case 25: return {62992, 89291};                        // A5
+    case 25: return {251717, 357165};                      // A5
     case 26: return kA4;
-    case 27: return {126283, 178583};  // A3
+    case 27: return {505134, 714331};  // A3
     default: known = false; return kA4;
     }
 }
