@@ -34,7 +34,7 @@ private:
     // Condensed print: 17.1 characters per inch from pica, 20 from elite.
     int64_t basePitch() const {
         if (!condensed_) return pitch_;
-        if (pitch_ == UnitsOf(10)) return 630;
+        if (pitch_ == UnitsOf(10)) return 7 * UnitsOf(120);  // 7/120 inch
         return pitch_ == UnitsOf(12) ? UnitsOf(20) : pitch_;
     }
     int64_t feedUnit() const { return pins24_ ? UnitsOf(180) : UnitsOf(216); }

@@ -306,7 +306,7 @@ bool PclReader::text(const Parameter& p) {
         return true;
     }
     if (p.family == '&' && p.group == 'k' && p.letter == 'S') {
-        hmi_ = p.value == 2 ? 648 : p.value == 4 ? UnitsOf(12) : UnitsOf(10);
+        hmi_ = p.value == 2 ? 3 * UnitsOf(50) : p.value == 4 ? UnitsOf(12) : UnitsOf(10);
         return true;
     }
     if (p.family == '&' && p.group == 'k' && p.letter == 'H') {
