@@ -56,7 +56,9 @@ ci:
 
 # Speed figures: an optimised build of its own with the benchmark programs,
 # then the driver prints each figure beside reading the card file with cat.
-bench: PACKAGES += libbenchmark-dev netpbm
+# netpbm is the logo's yardstick, enscript with ghostscript's ps2pdf the
+# text letter's.
+bench: PACKAGES += libbenchmark-dev netpbm enscript ghostscript
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_SANITIZE=OFF \
 	  -DZETT_TESTS=OFF -DZETT_BENCH=ON
