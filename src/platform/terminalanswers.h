@@ -42,7 +42,7 @@ private:
     void endString();
 
     State state_ = State::Ground;
-    std::string body_;        // of the sequence being read
+    std::string body_;       // of the sequence being read
     bool overlong_ = false;  // body_ has been given up
     bool complete_ = false;
     TerminalAnswers answers_;

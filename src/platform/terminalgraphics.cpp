@@ -107,7 +107,9 @@ void ReadAnswers(int fd, int timeoutMs, TerminalAnswerReader& reader) {
     while (!reader.complete()) {
         const int64_t left = deadline - NowMs();
         if (left <= 0) return;
-        struct pollfd p {fd, POLLIN, 0};
+        struct pollfd p {};
+        p.fd = fd;
+        p.events = POLLIN;
         int ready = poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || !(p.revents & POLLIN)) return;

@@ -9,7 +9,7 @@ namespace platform {
 
 // What the terminal of standard output can show and its size.
 struct TerminalGraphics {
-    TerminalAnswers answers;   // a pixel size of 0 is one it did not give
+    TerminalAnswers answers;    // a pixel size of 0 is one it did not give
     int columns = 0, rows = 0;  // 0: not known
 };
 

@@ -25,8 +25,9 @@ Decoded DecodeSixel(std::string sixel) {
     if (SIXEL_FAILED(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr))) return d;
     unsigned char *pixels = nullptr, *palette = nullptr;
     int colours = 0;
-    SIXELSTATUS status = sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), static_cast<int>(sixel.size()),
-                                          &pixels, &d.width, &d.height, &palette, &colours, allocator);
+    SIXELSTATUS status =
+        sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), static_cast<int>(sixel.size()), &pixels,
+                         &d.width, &d.height, &palette, &colours, allocator);
     if (SIXEL_SUCCEEDED(status)) {
         for (int i = 0; i < d.width * d.height; ++i) d.grey.push_back(palette[3 * pixels[i]]);
     }
@@ -53,8 +54,7 @@ TEST(TerminalPictures, ASixelPictureHoldsEveryPixelInItsGrey) {
     ASSERT_EQ(d.width, w);
     ASSERT_EQ(d.height, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            EXPECT_NEAR(d.grey[y * w + x], grey[y * w + x], 10) << "pixel " << x << "," << y;
+        for (int x = 0; x < w; ++x) EXPECT_NEAR(d.grey[y * w + x], grey[y * w + x], 10) << "pixel " << x << "," << y;
 }
 
 TEST(TerminalPictures, ASixelPictureOfNoPixelsIsAProblem) {
