@@ -123,7 +123,10 @@ void ReadAnswers(int fd, int timeoutMs, TerminalAnswerReader& reader) {
 
 std::optional<TerminalGraphics> Ask(int fd, int timeoutMs) {
     RawTerminal raw(fd);
-    if (!raw.raw() || !WriteAll(fd, TerminalQuestions())) return std::nullopt;
+    // A terminal that knows no APC strings may print the graphics query's
+    // text; it is erased from the line the questions began (the first one:
+    // nothing has been written before them).
+    if (!raw.raw() || !WriteAll(fd, TerminalQuestions() + "\r\x1B[K")) return std::nullopt;
     TerminalAnswerReader reader;
     ReadAnswers(fd, timeoutMs, reader);
     if (!reader.complete()) {

@@ -17,7 +17,9 @@ struct TerminalGraphics {
 // answers, with /dev/tty in raw mode meanwhile; its settings are put back
 // after, also when a signal ends the process while it waits. The pixel
 // size the terminal does not answer is taken from the kernel's window
-// size when that holds one. Nothing is asked, and nullopt returned, when
+// size when that holds one. The line the questions were written on is
+// erased after them (a terminal that knows no kitty query may print it).
+// Nothing is asked, and nullopt returned, when
 // standard output is no terminal or another one than /dev/tty; nullopt
 // too when the terminal gave no complete answer in time (what came late is
 // dropped from its input).

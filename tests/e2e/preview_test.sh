@@ -122,7 +122,9 @@ check "render --to terminal shows both pages with their numbers" python3 - "$WOR
 import re, sys
 out = open(sys.argv[1], "rb").read()
 pictures = re.findall(rb'\x1bP[0-9;]*q"1;1;\d+;\d+[^\x1b]*\x1b\\', out)
-text = re.sub(rb'\x1bP[^\x1b]*\x1b\\', b"", out[out.index(b"\x1b[c") + 3:])
+after = out[out.index(b"\x1b[c") + 3:]
+assert after.startswith(b"\r\x1b[K"), after[:20]  # what a terminal may have printed of the query is erased
+text = re.sub(rb'\x1bP[^\x1b]*\x1b\\', b"", after[4:])
 assert len(pictures) == 2, len(pictures)
 assert re.fullmatch(rb"\r\npage 1 of 2\r\n\r\npage 2 of 2\r\nthe pages are in \S+\.pdf\r\n", text), text
 PY
