@@ -19,10 +19,10 @@ struct TerminalGraphics {
 // size the terminal does not answer is taken from the kernel's window
 // size when that holds one. The line the questions were written on is
 // erased after them (a terminal that knows no kitty query may print it).
-// Nothing is asked, and nullopt returned, when
-// standard output is no terminal or another one than /dev/tty; nullopt
-// too when the terminal gave no complete answer in time (what came late is
-// dropped from its input).
+// Nothing is asked, and nullopt returned, when standard output is no
+// terminal or not the process's controlling one, or the process runs in
+// the background; nullopt too when the terminal gave no complete answer
+// in time (what came late is dropped from its input).
 std::optional<TerminalGraphics> askTerminalGraphics(int timeoutMs);
 
 }  // namespace platform
