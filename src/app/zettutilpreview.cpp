@@ -88,14 +88,14 @@ std::string PictureOf(const render::Page& page, const platform::TerminalGraphics
     if (terminal.answers.kitty) {
         std::ostringstream png;
         problem = render::WritePng(page, dpi, dpi, png);
-        return problem.empty() ? platform::KittyPicture(png.str()) : "";
+        return problem.empty() ? platform::kittyPicture(png.str()) : "";
     }
     render::PageRaster raster = render::RasterOfPage(page, dpi, dpi);
     if (raster.grey.empty()) {
         problem = "there is not enough memory for the picture";
         return {};
     }
-    return platform::SixelPicture(raster.grey.data(), raster.width, raster.height, problem);
+    return platform::sixelPicture(raster.grey.data(), raster.width, raster.height, problem);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ int Number(std::string_view text) {
 
 }  // namespace
 
-std::string TerminalQuestions() {
+std::string terminalQuestions() {
     std::string q;
     // A one-pixel RGB picture to check (a=q), sent in the query itself.
     q += kEsc;

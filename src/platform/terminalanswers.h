@@ -21,7 +21,7 @@ struct TerminalAnswers {
 };
 
 // The questions, the device attributes last.
-std::string TerminalQuestions();
+std::string terminalQuestions();
 
 // Reads answers from bytes in pieces of any size: a sequence cut between
 // two reads is completed by the next. Bytes that belong to no answer (keys

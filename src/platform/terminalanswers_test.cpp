@@ -77,7 +77,7 @@ TEST(TerminalAnswers, EachCaseHoweverTheReadsFall) {
 }
 
 TEST(TerminalAnswers, TheAttributesAreAskedLastAndKittyAnswersTheQuestionsOwnPicture) {
-    const std::string q = TerminalQuestions();
+    const std::string q = terminalQuestions();
     ASSERT_GE(q.size(), 3u);
     EXPECT_EQ(q.substr(q.size() - 3), E + "[c");
     EXPECT_NE(q.find(E + "[14t"), std::string::npos);

@@ -126,7 +126,7 @@ std::optional<TerminalGraphics> Ask(int fd, int timeoutMs) {
     // A terminal that knows no APC strings may print the graphics query's
     // text; it is erased from the line the questions began (the first one:
     // nothing has been written before them).
-    if (!raw.raw() || !WriteAll(fd, TerminalQuestions() + "\r\x1B[K")) return std::nullopt;
+    if (!raw.raw() || !WriteAll(fd, terminalQuestions() + "\r\x1B[K")) return std::nullopt;
     TerminalAnswerReader reader;
     ReadAnswers(fd, timeoutMs, reader);
     if (!reader.complete()) {

@@ -30,7 +30,7 @@ std::string Base64(std::string_view bytes) {
 
 }  // namespace
 
-std::string SixelPicture(const uint8_t* grey, int width, int height, std::string& problem) {
+std::string sixelPicture(const uint8_t* grey, int width, int height, std::string& problem) {
     if (width <= 0 || height <= 0) {
         problem = "the picture has no pixels";
         return {};
@@ -67,7 +67,7 @@ std::string SixelPicture(const uint8_t* grey, int width, int height, std::string
     return sixel;
 }
 
-std::string KittyPicture(std::string_view png) {
+std::string kittyPicture(std::string_view png) {
     constexpr std::size_t kChunk = 4096;
     const std::string data = Base64(png);
     std::string out;

@@ -44,7 +44,7 @@ TEST(TerminalPictures, ASixelPictureHoldsEveryPixelInItsGrey) {
         for (int x = 3; x < 9; ++x) grey[y * w + x] = 0;
     grey[12 * w + 15] = 128;
     std::string problem;
-    const std::string sixel = SixelPicture(grey.data(), w, h, problem);
+    const std::string sixel = sixelPicture(grey.data(), w, h, problem);
     ASSERT_EQ(problem, "");
     EXPECT_EQ(sixel.substr(0, 2), "\x1BP");
     EXPECT_EQ(sixel.substr(sixel.size() - 2), "\x1B\\");
@@ -60,7 +60,7 @@ TEST(TerminalPictures, ASixelPictureHoldsEveryPixelInItsGrey) {
 TEST(TerminalPictures, ASixelPictureOfNoPixelsIsAProblem) {
     std::string problem;
     uint8_t one = 0;
-    EXPECT_EQ(SixelPicture(&one, 0, 5, problem), "");
+    EXPECT_EQ(sixelPicture(&one, 0, 5, problem), "");
     EXPECT_NE(problem, "");
 }
 
@@ -83,7 +83,7 @@ TEST(TerminalPictures, KittyGraphicsComeInChunksThatGiveThePngBack) {
         SCOPED_TRACE(size);
         std::string png;
         for (std::size_t i = 0; i < size; ++i) png += static_cast<char>(i * 7 + 3);
-        const std::string bytes = KittyPicture(png);
+        const std::string bytes = kittyPicture(png);
         static const std::regex chunk("\x1B_G([^;]*);([A-Za-z0-9+/=]*)\x1B\\\\");
         std::string joined, rest = bytes;
         std::vector<std::string> keys;
