@@ -404,21 +404,24 @@ bool PclReader::pageFormat(const Parameter& p) {
         setOrientation(static_cast<int>(p.value) % 2 == 1);
         return true;
     case Key('&', 'l', 'E'):
-        topMargin_ = std::min(logicalLength(), lines * vmi_);
+        // A margin below the page is ignored, as the printer does.
+        if (lines * vmi_ > logicalLength()) return true;
+        topMargin_ = lines * vmi_;
         textLength_ = std::max<int64_t>(0, logicalLength() - topMargin_ - kBottomMargin);
         if (!doc_.pageBegun()) y_ = firstLine();
         return true;
     case Key('&', 'l', 'F'):
-        if (lines >= 1) textLength_ = std::min(lines * vmi_, logicalLength() - topMargin_);
+        if (lines >= 1 && lines * vmi_ <= logicalLength() - topMargin_) textLength_ = lines * vmi_;
         return true;
     case Key('&', 'l', 'P'):  // page length: the sheet stays; the margins are set anew
         defaultMargins();
         return true;
     case Key('&', 'l', 'L'): perforationSkip_ = p.value != 0; return true;
     case Key('&', 'a', 'L'):
-        leftMargin_ = std::min(logicalWidth(), static_cast<int64_t>(std::min(p.value, 500.0)) * hmi_);
-        leftMargin_ = std::max<int64_t>(0, leftMargin_);
-        x_ = std::max(x_, leftMargin_);
+        if (p.value >= 0 && lines * hmi_ <= logicalWidth()) {
+            leftMargin_ = lines * hmi_;
+            x_ = std::max(x_, leftMargin_);
+        }
         return true;
     case Key('&', 'l', 'D'):
         if (p.value >= 1 && p.value <= 48) vmi_ = static_cast<int64_t>(kUnitsPerInch / p.value);
