@@ -69,8 +69,14 @@ private:
     void defaultMargins();
     // The logical page: where it begins on the sheet, its width and length.
     PageSize oriented() const { return landscape_ ? PageSize{sheet_.height, sheet_.width} : sheet_; }
-    int64_t logicalLeft() const { return (landscape_ ? kLandscapeLeft : kPortraitLeft) + registrationX_; }
-    int64_t logicalWidth() const { return std::max<int64_t>(0, oriented().width - 2 * (logicalLeft() - registrationX_)); }
+    int64_t inset() const { return landscape_ ? kLandscapeLeft : kPortraitLeft; }
+    // Where the logical page's top left corner lies on the sheet as drawn.
+    // Registration moves the logical page along the sheet whichever way
+    // it is turned: the landscape sheet is the portrait one turned a
+    // quarter to the right, its left edge now on top.
+    int64_t originX() const { return landscape_ ? inset() - registrationY_ : inset() + registrationX_; }
+    int64_t originY() const { return landscape_ ? registrationX_ : registrationY_; }
+    int64_t logicalWidth() const { return std::max<int64_t>(0, oriented().width - 2 * inset()); }
     int64_t logicalLength() const { return oriented().height; }
     // The first line's baseline lies three quarters of a line below the top
     // margin, on a whole printer dot.
@@ -174,7 +180,7 @@ void PclReader::ejectPrinted() {
 
 void PclReader::character(uint8_t c) {
     if (rasterOn_) endRaster();
-    doc_.putChar(logicalLeft() + x_, registrationY_ + y_, hmi_, bold_, c);
+    doc_.putChar(originX() + x_, originY() + y_, hmi_, bold_, c);
     x_ += hmi_;
 }
 
@@ -516,7 +522,7 @@ bool PclReader::raster(const Parameter& p) {
 
 void PclReader::startRaster(bool atCursor) {
     rasterOn_ = true;
-    rasterX_ = logicalLeft() + (atCursor ? x_ : 0);
+    rasterX_ = originX() + (atCursor ? x_ : 0);
     rasterY_ = y_;
     rowsLeft_ = sourceHeight_ > 0 ? sourceHeight_ : -1;
     rows_.clearSeed();
@@ -569,7 +575,7 @@ bool PclReader::putRow(const std::vector<uint8_t>& unpacked, int64_t widest) {
             width -= cut;
         }
         if (width > 0)
-            doc_.putImageRows(x, registrationY_ + rasterY_, dpi_, dpi_, static_cast<int32_t>(width), 1, row.data());
+            doc_.putImageRows(x, originY() + rasterY_, dpi_, dpi_, static_cast<int32_t>(width), 1, row.data());
     }
     rasterY_ += step;
     y_ = std::min(rasterY_, logicalLength());

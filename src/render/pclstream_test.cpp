@@ -41,6 +41,10 @@ TEST(PclStream, PositionsInEveryUnitAbsoluteAndRelative) {
         {"never left of or above the logical page", "\x1B*p-9999x-9999Y", kLeft, 0},
         {"never below it", "\x1B&l0E\x1B*p0x99999Y", kLeft, render::kA4.height},
         {"registration moves the logical page", "\x1B&l-180u36Z\x1B&l0E\x1B*p0x0Y", 0, kInch / 20},
+        // The landscape sheet is the portrait one turned: the left offset
+        // moves the page down, the top offset to the left.
+        {"registration of a landscape page", "\x1B&l1O\x1B&l90u140Z\x1B&l0E\x1B*p0x0Y", kInch / 5 - 140 * kInch / 720,
+         90 * kInch / 720},
         {"registration is not added up", "\x1B&l-90U\x1B&l-180U\x1B&l0E\x1B*p0x0Y", 0, 0},
         {"a pushed position comes back", "\x1B*p300X\x1B&f0S\x1B*p900x900Y\x1B&f1S", kLeft + kInch, kFirstBaseline},
     };
