@@ -46,6 +46,7 @@ TEST(PclStream, PositionsInEveryUnitAbsoluteAndRelative) {
         {"registration of a landscape page", "\x1B&l1O\x1B&l90u140Z\x1B&l0E\x1B*p0x0Y", kInch / 5 - 140 * kInch / 720,
          90 * kInch / 720},
         {"registration is not added up", "\x1B&l-90U\x1B&l-180U\x1B&l0E\x1B*p0x0Y", 0, 0},
+        {"DeskJet's print mode has no data", "\x1B&k1W", kLeft, kFirstBaseline},
         {"a pushed position comes back", "\x1B*p300X\x1B&f0S\x1B*p900x900Y\x1B&f1S", kLeft + kInch, kFirstBaseline},
     };
     for (const Case& c : cases) {
@@ -223,6 +224,7 @@ TEST(PclStream, DamagedStreamsGivePagesAndAMessage) {
         {"no resolution or unit at all", "\x1B*t0R\x1B&u0D\x1B*p5X\x1B*b1W\xFFx", ""},
         {"an unknown compression", "\x1B*b7M\x1B*b2W\xFF\xFFx", "1 unknown command skipped: ESC *b7M (compression)\n"},
         {"an endless PJL line", kUel + "@PJL " + std::string(100000, 'A'), ""},
+        {"a colour plane's data is passed over", "\x1B*b2V\x1B\x1Bx", "1 unknown command skipped: ESC *b V\n"},
         {"HP-GL/2 is not drawn", "x\x1B%0BIN;PD100,100;\x1B%0A", "1 unknown command skipped: ESC %B (HP-GL/2)\n"},
     };
     for (const Case& c : cases) {
