@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/pclplanes.h"
 #include "render/pclraster.h"
 
 using namespace std::string_literals;
@@ -158,6 +159,68 @@ TEST(PclRaster, ABlockStopsWhenNoRowHasRoom) {
     for (int i = 0; i < 1000; ++i) block += "\x04\xFF\xFF\x05\xFF\xFF"s;
     ASSERT_TRUE(rows.unpack(5, block, 300, [&](const Row&) { return ++taken < 3; }));
     EXPECT_EQ(taken, 3);
+}
+
+}  // namespace
+
+namespace {
+
+struct PlaneCase {
+    const char* name;
+    render::RasterPlaneSet set;
+    std::vector<std::pair<int, std::string>> planes;  // mode and data of each plane, the last sent with W
+    Row row;
+};
+
+TEST(PclRasterPlanes, PlanesOfARowMakeItsBlackDots) {
+    using render::RasterPlaneSet;
+    const PlaneCase cases[] = {
+        {"black plane", RasterPlaneSet::Kcmy, {{0, "\xF0"}, {0, ""}, {0, ""}, {0, ""}}, {0xF0}},
+        {"three colours together are black", RasterPlaneSet::Kcmy,
+         {{0, ""}, {0, "\xFF"}, {0, "\x3C"}, {0, "\x18\x01"}}, {0x18, 0x00}},
+        {"cyan and magenta are no black", RasterPlaneSet::Cmy, {{0, "\xFF"}, {0, "\xFF"}, {0, ""}}, {0x00}},
+        {"cyan, magenta and yellow", RasterPlaneSet::Cmy, {{0, "\x0F"}, {0, "\xFF"}, {0, "\x3F"}}, {0x0F}},
+        {"red, green and blue: black where none is", RasterPlaneSet::Rgb, {{0, "\x0F"}, {0, "\x03"}, {0, "\x01"}},
+         {0xF0, 0xFF}},
+        {"planes not sent are white", RasterPlaneSet::Cmy, {{0, "\xFF"}}, {0x00}},
+        {"more planes than the set has go on the last", RasterPlaneSet::Cmy,
+         {{0, "\xFF"}, {0, "\xFF"}, {0, "\x00"}, {0, "\xFF"}}, {0xFF}},
+    };
+    for (const PlaneCase& c : cases) {
+        render::RasterPlanes planes;
+        planes.setPlanes(c.set);
+        std::vector<Row> out;
+        for (std::size_t i = 0; i < c.planes.size(); ++i)
+            EXPECT_TRUE(planes.transfer(c.planes[i].first, c.planes[i].second, 2, i + 1 == c.planes.size(),
+                                        [&](const Row& r) {
+                                            out.push_back(r);
+                                            return true;
+                                        }));
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        EXPECT_EQ(out[0], c.row) << c.name;
+    }
+}
+
+TEST(PclRasterPlanes, EachPlaneKeepsItsOwnSeedRow) {
+    render::RasterPlanes planes;
+    planes.setPlanes(render::RasterPlaneSet::Kcmy);
+    std::vector<Row> out;
+    auto put = [&](const Row& r) {
+        out.push_back(r);
+        return true;
+    };
+    // Row 1: cyan, magenta and yellow all set in byte 1; row 2 repeats
+    // every plane's seed and adds black in byte 0.
+    const std::string rowOne[] = {"", "\x01\xFF"s, "\x01\xFF"s, "\x01\xFF"s};
+    const std::string rowTwo[] = {"\x00\x80"s, "", "", ""};
+    for (const auto* row : {rowOne, rowTwo})
+        for (int p = 0; p < 4; ++p) ASSERT_TRUE(planes.transfer(3, row[p], 8, p == 3, put));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], (Row{0x00, 0xFF}));
+    EXPECT_EQ(out[1], (Row{0x80, 0xFF}));
+    planes.clearSeeds();
+    for (int p = 0; p < 4; ++p) ASSERT_TRUE(planes.transfer(3, "", 8, p == 3, put));
+    EXPECT_EQ(out[2], Row{});
 }
 
 }  // namespace

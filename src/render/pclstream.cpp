@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/pclpage.h"
-#include "render/pclraster.h"
+#include "render/pclplanes.h"
 #include "render/pjl.h"
 #include "render/streambytes.h"
 
@@ -99,8 +99,8 @@ private:
     bool text(const Parameter& p);
     bool raster(const Parameter& p);
     void setOrientation(bool landscape);
-    void rasterTransfer(std::size_t length);
-    void rasterData(std::string_view data);
+    void rasterTransfer(std::size_t length, bool lastPlane);
+    void rasterData(std::string_view data, bool lastPlane);
     bool putRow(const std::vector<uint8_t>& row, int64_t widest);
     void startRaster(bool atCursor);
     void endRaster() { rasterOn_ = false; }
@@ -127,7 +127,7 @@ private:
     bool rasterOn_ = false;
     int64_t rasterX_ = 0;  // on the sheet
     int64_t rasterY_ = 0;  // on the logical page
-    RasterRows rows_;
+    RasterPlanes planes_;
 };
 
 void PclReader::reset() {
@@ -144,6 +144,7 @@ void PclReader::reset() {
     sourceWidth_ = 0;
     sourceHeight_ = 0;
     rasterOn_ = false;
+    planes_.setPlanes(RasterPlaneSet::Single);
     pushed_.clear();
     x_ = 0;
     y_ = firstLine();
@@ -332,7 +333,8 @@ void PclReader::apply(const Parameter& p) {
 
 void PclReader::data(const Parameter& p) {
     std::size_t n = static_cast<std::size_t>(std::clamp(p.value, 0.0, 1e9));
-    if (p.key() == Key('*', 'b', 'W')) return rasterTransfer(n);
+    if (p.key() == Key('*', 'b', 'W')) return rasterTransfer(n, true);
+    if (p.key() == Key('*', 'b', 'V') && planes_.planes() != RasterPlaneSet::Single) return rasterTransfer(n, false);
     if (p.letter != 'X') {
         unknown(p);
         if (in_.skip(n) < n) doc_.problem("the stream ends inside the data of a command");
@@ -503,15 +505,19 @@ bool PclReader::raster(const Parameter& p) {
         return true;
     case Key('*', 'r', 'S'): sourceWidth_ = static_cast<int32_t>(count); return true;
     case Key('*', 'r', 'T'): sourceHeight_ = count; return true;
-    case Key('*', 'r', 'F'):
-    case Key('*', 'r', 'U'): return true;
+    case Key('*', 'r', 'U'): {
+        const std::optional<RasterPlaneSet> set = RasterPlaneSetOf(p.value);
+        if (set) planes_.setPlanes(*set);
+        return set.has_value();
+    }
+    case Key('*', 'r', 'F'): return true;
     case Key('*', 'b', 'M'):
         compression_ = static_cast<int>(std::clamp(p.value, 0.0, 99.0));
         return true;
     case Key('*', 'b', 'Y'):
         // Blank rows: the rows below change the white seed row.
         if (!rasterOn_) startRaster(false);
-        rows_.clearSeed();
+        planes_.clearSeeds();
         if (rowsLeft_ >= 0) rowsLeft_ = std::max<int64_t>(0, rowsLeft_ - count);
         rasterY_ = std::min(rasterY_ + count * UnitsOf(dpi_), logicalLength());
         y_ = rasterY_;
@@ -525,34 +531,34 @@ void PclReader::startRaster(bool atCursor) {
     rasterX_ = originX() + (atCursor ? x_ : 0);
     rasterY_ = y_;
     rowsLeft_ = sourceHeight_ > 0 ? sourceHeight_ : -1;
-    rows_.clearSeed();
+    planes_.clearSeeds();
 }
 
-void PclReader::rasterTransfer(std::size_t length) {
+void PclReader::rasterTransfer(std::size_t length, bool lastPlane) {
     // A row never needs more than its beginning: at most one sheet wide.
     std::string_view data = in_.take(length);
     if (data.size() == StreamBytes::kMostTaken) {
         std::string kept(data);
         if (in_.skip(length - kept.size()) < length - kept.size()) doc_.problem("the stream ends inside a raster row");
-        return rasterData(kept);
+        return rasterData(kept, lastPlane);
     }
     if (data.size() < length) doc_.problem("the stream ends inside a raster row");
-    rasterData(data);
+    rasterData(data, lastPlane);
 }
 
-void PclReader::rasterData(std::string_view data) {
+void PclReader::rasterData(std::string_view data, bool lastPlane) {
     if (!rasterOn_) startRaster(false);
     // A row never reaches beyond the sheet, nor beyond the width the
     // stream set for its rows.
     int64_t widest = std::max<int64_t>(0, (doc_.pageSize().width - rasterX_) / UnitsOf(dpi_));
     if (sourceWidth_ > 0) widest = std::min<int64_t>(widest, sourceWidth_);
     const std::size_t most = static_cast<std::size_t>((widest + 7) / 8);
-    bool known = rows_.unpack(compression_, data, most, [&](const std::vector<uint8_t>& row) {
+    bool known = planes_.transfer(compression_, data, most, lastPlane, [&](const std::vector<uint8_t>& row) {
         return putRow(row, widest);
     });
     if (!known) {
         doc_.unknownCommand("ESC *b" + std::to_string(compression_) + "M (compression)");
-        putRow({}, 0);
+        if (planes_.planes() == RasterPlaneSet::Single) putRow({}, 0);
     }
 }
 

@@ -5,7 +5,8 @@
 // measure, absolute or relative; page size, orientation and registration;
 // raster graphics (resolution, source width and height, start at the left
 // edge or the cursor, Y offset, rows in the compression modes of
-// pclraster.h, end) placed on the logical page. A page ends with a form
+// pclraster.h, colour planes made black as pclplanes.h says, end) placed
+// on the logical page. A page ends with a form
 // feed, a page eject or a reset after something printed, and when text
 // passes the text area. PJL lines in front of a job are passed over, and a
 // job in another printer language is skipped with a problem.

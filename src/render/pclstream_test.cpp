@@ -116,6 +116,7 @@ TEST(PclStream, RowsStartAtTheLeftEdgeOrTheCursorAndLeftOfTheSheetAreCut) {
     } cases[] = {
         {"at the left edge", "\x1B*p300X\x1B*r0A\x1B*b1W\xFF", kLeft, {0xFF}},
         {"at the cursor", "\x1B*p300X\x1B*r1A\x1B*b1W\xFF", kLeft + kInch, {0xFF}},
+        {"colour planes, the black one first", "\x1B*r-4U\x1B*r1A\x1B*b1V\xF0\x1B*b0v0v0W", kLeft, {0xF0}},
         // The logical page a quarter inch and four dots left of the sheet.
         {"left of the sheet", "\x1B&l-189.6U\x1B*r0A\x1B*b2W\x0F\xF0", 0, {0xFF, 0x00}},
     };
