@@ -8,14 +8,19 @@
 #
 # nlohmann-json3-dev: the JSON parser of zettutil import.
 # libcairo2-dev, pkg-config, fonts-dejavu-core: zettutil render draws PDF and
-# PNG pages with cairo in DejaVu Sans Mono.
-BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev pkg-config fonts-dejavu-core
+# PNG pages with cairo in DejaVu Sans Mono; libsixel-dev: zettutil preview
+# shows the pages on a sixel terminal.
+BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev pkg-config fonts-dejavu-core \
+	libsixel-dev
 # tmux drives the whole-program tests; efax (efix, fax) the example fax
 # batch; netpbm's ppmtopcx makes test pictures and pbmtolj is the logo speed
 # yardstick; poppler-utils (pdftotext, pdfinfo) and file read the rendered
 # pages back; python3-aiosmtpd and msmtp are the fax test's mail server and
-# sendmail.
-TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file python3-aiosmtpd msmtp
+# sendmail; ghostscript's printer devices and CUPS's raster filters
+# (rastertoepson, rastertohp, in the cups package) write the streams of
+# other drivers that render must draw.
+TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file python3-aiosmtpd msmtp \
+	ghostscript cups
 # dpkg-shlibdeps and dpkg-buildflags, and the package's checks.
 DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
 PACKAGES := $(BUILD_PACKAGES)
@@ -53,7 +58,9 @@ ci:
 
 # Speed figures: an optimised build of its own with the benchmark programs,
 # then the driver prints each figure beside reading the card file with cat.
-bench: PACKAGES += libbenchmark-dev netpbm
+# netpbm is the logo's yardstick, enscript with ghostscript's ps2pdf the
+# text letter's.
+bench: PACKAGES += libbenchmark-dev netpbm enscript ghostscript
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_SANITIZE=OFF \
 	  -DZETT_TESTS=OFF -DZETT_BENCH=ON
