@@ -104,6 +104,7 @@ private:
     bool putRow(const std::vector<uint8_t>& row, int64_t widest);
     void startRaster(bool atCursor);
     void endRaster() { rasterOn_ = false; }
+    bool rowsMoved();
     void unknown(const Parameter& p);
 
     StreamBytes in_;
@@ -372,9 +373,9 @@ bool PclReader::cursor(const Parameter& p) {
     case Key('&', 'a', 'C'): move(x_, hmi_, 0, across); return true;
     case Key('&', 'a', 'H'): move(x_, kDecipoint, 0, across); return true;
     case Key('*', 'p', 'X'): move(x_, unit_, 0, across); return true;
-    case Key('&', 'a', 'R'): move(y_, vmi_, firstLine(), down); return true;
-    case Key('&', 'a', 'V'): move(y_, kDecipoint, topMargin_, down); return true;
-    case Key('*', 'p', 'Y'): move(y_, unit_, topMargin_, down); return true;
+    case Key('&', 'a', 'R'): move(y_, vmi_, firstLine(), down); return rowsMoved();
+    case Key('&', 'a', 'V'): move(y_, kDecipoint, topMargin_, down); return rowsMoved();
+    case Key('*', 'p', 'Y'): move(y_, unit_, topMargin_, down); return rowsMoved();
     case Key('&', 'f', 'S'):
         if (p.value == 0 && pushed_.size() < kMostPushed) pushed_.emplace_back(x_, y_);
         if (p.value == 1 && !pushed_.empty()) {
@@ -524,6 +525,17 @@ bool PclReader::raster(const Parameter& p) {
         return true;
     default: return false;
     }
+}
+
+// A vertical move between raster rows moves the rows that follow, at
+// the same left edge, as a Y offset does (drivers of the first LaserJets
+// skip white rows so).
+bool PclReader::rowsMoved() {
+    if (rasterOn_) {
+        rasterY_ = y_;
+        planes_.clearSeeds();
+    }
+    return true;
 }
 
 void PclReader::startRaster(bool atCursor) {

@@ -70,6 +70,7 @@ TEST(PclStream, RasterRowsStartWhereTheStreamSaysAndStopWhereItSays) {
     } cases[] = {
         {"rows follow each other", "\x1B*r1A\x1B*b1W\xFF\x1B*b1W\xFF\x1B*b0W", {{0, 3}}},
         {"a Y offset leaves rows white", "\x1B*r1A\x1B*b1W\xFF\x1B*b5Y\x1B*b1W\xFF", {{0, 1}, {6, 1}}},
+        {"a vertical move between rows moves the rows", "\x1B*r1A\x1B*b1W\xFF\x1B*p+5Y\x1B*b1W\xFF", {{0, 1}, {6, 1}}},
         {"the source height cuts the rows after it", "\x1B*r2T\x1B*r1A\x1B*b1W\xFF\x1B*b1W\xFF\x1B*b1W\xFF", {{0, 2}}},
         {"a new start begins the height anew",
          "\x1B*r1T\x1B*r1A\x1B*b1W\xFF\x1B*b1W\xFF\x1B*rB\x1B*r1A\x1B*b1W\xFF",
