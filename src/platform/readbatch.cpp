@@ -3,13 +3,14 @@
 #include <liburing.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <vector>
 
 namespace platform {
 
 struct ReadBatch::Ring {
     io_uring ring;
+    bool fixed = false;  // the file is entry 0 of the ring's registered files
 };
 
 ReadBatch::ReadBatch(const ReadOnlyFile& file, bool oneByOne) : file_(file) {
@@ -21,12 +22,16 @@ ReadBatch::ReadBatch(const ReadOnlyFile& file, bool oneByOne) : file_(file) {
     // refuses those flags, and then gets a ring without them.
     io_uring_params params{};
     params.flags = IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_COOP_TASKRUN;
-    if (io_uring_queue_init_params(kBatch, &ring->ring, &params) == 0) {
-        ring_ = std::move(ring);
-        return;
+    bool made = io_uring_queue_init_params(kBatch, &ring->ring, &params) == 0;
+    if (!made) {
+        params = {};
+        made = io_uring_queue_init_params(kBatch, &ring->ring, &params) == 0;
     }
-    params = {};
-    if (io_uring_queue_init_params(kBatch, &ring->ring, &params) == 0) ring_ = std::move(ring);
+    if (!made) return;
+    // The descriptor registered with the ring is not looked up anew for
+    // every read; where that is refused, it is named in each read instead.
+    ring->fixed = io_uring_register_files(&ring->ring, &file.fd_, 1) == 0;
+    ring_ = std::move(ring);
 }
 
 ReadBatch::~ReadBatch() {
@@ -56,10 +61,12 @@ uint16_t ReadBatch::readQueued(const ReadPiece* pieces, unsigned count) {
     io_uring& ring = ring_->ring;
     for (unsigned i = 0; i < count; ++i) {
         io_uring_sqe* sqe = io_uring_get_sqe(&ring);  // never null: the queue holds kBatch
-        io_uring_prep_read(sqe, file_.fd_, pieces[i].buffer, pieces[i].bytes, static_cast<uint64_t>(pieces[i].offset));
+        io_uring_prep_read(sqe, ring_->fixed ? 0 : file_.fd_, pieces[i].buffer, pieces[i].bytes,
+                           static_cast<uint64_t>(pieces[i].offset));
+        if (ring_->fixed) sqe->flags |= IOSQE_FIXED_FILE;
         io_uring_sqe_set_data64(sqe, i);
     }
-    std::vector<uint32_t> got(count, 0);
+    std::array<uint32_t, kBatch> got{};
     unsigned submitted = 0, completed = 0;
     bool broken = false;  // the ring takes no more: the rest is read one by one
     while (completed < count) {

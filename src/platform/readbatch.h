@@ -24,8 +24,9 @@ public:
     static constexpr unsigned kBatch = 256;
 
     // Reads of file, which must stay open while this lives. oneByOne reads
-    // every piece on its own even where io_uring is there. One thread only
-    // may use one ReadBatch.
+    // every piece on its own even where io_uring is there. A ReadBatch is
+    // used by the thread that made it (another thread's reads are still
+    // right, but one by one).
     explicit ReadBatch(const ReadOnlyFile& file, bool oneByOne = false);
     ~ReadBatch();
     ReadBatch(const ReadBatch&) = delete;

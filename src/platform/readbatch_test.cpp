@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testenv.h"
@@ -87,6 +88,19 @@ TEST_P(ReadBatchTest, AFileCutAfterItWasOpenedIsError100NotACrash) {
     expectMode(batch);
     EXPECT_EQ(batch.read(pieces.data(), pieces.size()), 100);
     EXPECT_EQ(buffers[0], contents.substr(0, 55));
+}
+
+TEST_P(ReadBatchTest, ABatchUsedByAnotherThreadStillReadsRight) {
+    ReadBatch batch(file, oneByOne());
+    std::string buffer(100, '?');
+    ReadPiece piece{1234, buffer.data(), 100};
+    uint16_t r = 1;
+    std::thread([&] { r = batch.read(&piece, 1); }).join();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(buffer, contents.substr(1234, 100));
+    buffer.assign(100, '?');
+    EXPECT_EQ(batch.read(&piece, 1), 0);
+    EXPECT_EQ(buffer, contents.substr(1234, 100));
 }
 
 TEST_P(ReadBatchTest, NoPiecesReadNothing) {
