@@ -131,8 +131,7 @@ uint16_t CardReader::scan(const std::vector<uint8_t>& wanted, uint32_t bytes, co
         std::vector<uint8_t> buffer(parts ? platform::ReadBatch::kBatch * bytes : unit * kRecordSize);
         platform::ReadBatch batch(data, !parts);
         for (int64_t u; failure.load() == 0 && (u = next.fetch_add(1)) < units;)
-            fail(ReadUnit(data, batch, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, worker,
-                          fn));
+            fail(ReadUnit(data, batch, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, worker, fn));
     };
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < ThreadCount(units); ++i)

@@ -65,8 +65,8 @@ TEST_P(ReadBatchTest, APieceTheFileDoesNotHoldWholeIsError100) {
         int64_t offset;
         uint32_t bytes;
     };
-    for (const Case& c : {Case{"past the end", 40000, 10}, Case{"across the end", 39995, 10},
-                          Case{"far past the end", 1 << 30, 4}}) {
+    for (const Case& c :
+         {Case{"past the end", 40000, 10}, Case{"across the end", 39995, 10}, Case{"far past the end", 1 << 30, 4}}) {
         SCOPED_TRACE(c.what);
         std::string good(50, '?'), bad(c.bytes, '?');
         std::vector<ReadPiece> pieces{{0, good.data(), 50}, {c.offset, bad.data(), c.bytes}, {100, good.data(), 50}};
