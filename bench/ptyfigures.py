@@ -5,9 +5,10 @@ paired runs that take turns with their yardstick, as medians:
 - start-up: zett on 1,000 cards, from its start to the list drawn, beside
   bareterm (a bare ncurses program drawing 80 x 25) from its start to its
   end;
-- search: zett on 100,000 cards, the search key typed into F4's field, from
-  Enter to the list shown again with the match, the last card (every card
-  is read), beside cat ZETT.KE3 ZETT.KI3 > /dev/null.
+- search: zett on 65,535 cards (the most a list counts, so that the last
+  card can be shown), the search key typed into F4's field, from Enter to
+  the list shown again with the match, the last card (every card is read),
+  beside cat ZETT.KE3 ZETT.KI3 > /dev/null.
 
 Usage: ptyfigures.py BUILD [RUNS]  (BUILD/program, BUILD/bench/makecards and
 BUILD/bench/bareterm are used). Nothing is asserted: the figures are for
@@ -18,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ptydrive  # noqa: E402
 
 SEARCH_KEY = b"ZIELKUNDE"  # makecards --mark-last gives only the last card this
+SEARCH_CARDS = 65535
 
 
 def list_drawn(screen):
@@ -57,7 +59,7 @@ def last_card(folder):
 
 def search(build, work, runs):
     folder = ptydrive.program_folder(os.path.join(build, "program"), work, "search")
-    subprocess.run([os.path.join(build, "bench", "makecards"), folder, "100000", "--mark-last"], check=True)
+    subprocess.run([os.path.join(build, "bench", "makecards"), folder, str(SEARCH_CARDS), "--mark-last"], check=True)
     shown = last_card(folder)
     files = [os.path.join(folder, "ZETT.KE3"), os.path.join(folder, "ZETT.KI3")]
     zett, yardstick, missed = [], [], 0
@@ -99,12 +101,11 @@ def main():
               f"medians of {runs} paired runs")
         shutil.rmtree(os.path.join(work, "start"), ignore_errors=True)
         z, c, missed = search(build, work, max(5, runs // 2))
-        print(f"zett search on 100,000 cards, Enter to the list drawn with the match, the last card: {z * 1000:.1f} ms beside {c * 1000:.1f} ms "
+        print(f"zett search on 65,535 cards, Enter to the list drawn with the match, the last card: {z * 1000:.1f} ms beside {c * 1000:.1f} ms "
               f"for cat of the card files ({z / c:.2f}x; goal <= 1x{'' if z / c <= 1 else ', NOT met'}), "
               f"medians of {max(5, runs // 2)} paired runs")
         if missed:
-            print(f"  (in {missed} of the searches the list did not show the last card, the match: it shows at most"
-                  f" 65,535 cards)")
+            print(f"  (in {missed} of the searches the list did not show the last card, the match)")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
