@@ -39,6 +39,9 @@ constexpr int kFinestRaster = 1440;
 struct StreamTraits {
     bool pins24 = false;
     InterleaveSurvey interleave;
+    // The row distance of the stream's first raster graphics (ESC .), when
+    // no ESC ( U came before it; else 0.
+    int64_t rasterRow = 0;
 };
 
 class DotMatrixReader {
@@ -52,12 +55,15 @@ public:
           surveying_(surveying),
           doc_(doc),
           interleave_(traits.interleave),
-          form_(kTopEdge, kDefaultPageLength) {
+          form_(kTopEdge, kDefaultPageLength),
+          rasterRow_(traits.rasterRow) {
         y_ = kTopEdge;
         reset();
     }
-    void run();
-    StreamTraits traits() const { return StreamTraits{pins24_, interleave_}; }
+    // Reads to the end of the stream, or (untilTwentyFourPins) only until a
+    // command shows that it is for a 24-pin printer.
+    void run(bool untilTwentyFourPins = false);
+    StreamTraits traits() const { return StreamTraits{pins24_, interleave_, firstRasterRow_}; }
 
 private:
     void reset();
@@ -69,6 +75,14 @@ private:
         return pitch_ == UnitsOf(12) ? UnitsOf(20) : pitch_;
     }
     int64_t feedUnit() const { return pins24_ ? UnitsOf(180) : UnitsOf(216); }
+    // ESC ( V and v's unit. A stream that never sets one (CUPS's
+    // rastertoepson) moves the paper by rows of its raster graphics: until
+    // ESC ( U they count in rows of the last ESC . command (of the first
+    // one before it), which is 1/360 inch, the printers' own unit, for a
+    // 360-dpi raster.
+    int64_t verticalMoveUnit() const {
+        return horizontalUnit_ == 0 && rasterRow_ > 0 ? rasterRow_ : verticalUnit_;
+    }
     // A command only a 24-pin or ESC/P 2 printer has: a first reading of an
     // Epson stream reads on as for such a printer.
     void twentyFourPins();
@@ -113,10 +127,14 @@ private:
     // ESC ( U: the unit of ESC/P 2's positions (0 until it is set; ESC $
     // and ESC \ keep their own units until then).
     int64_t pageUnit_ = kDefaultUnit, verticalUnit_ = kDefaultUnit, horizontalUnit_ = 0;
+    // The distance of the last raster graphics' rows; before the first, the
+    // first's as a first reading found it (0: none, or the unit was set).
+    int64_t rasterRow_ = 0, firstRasterRow_ = 0;
+    bool unitSeen_ = false;
     // The graphics modes ESC K, L, Y and Z stand for (ESC ? changes them).
     std::array<int, 4> klyz_{};
-    // The last feed went past the page's end onto this sheet's first line:
-    // a form feed before anything is printed there ends no page.
+    // A feed went past the page's end onto this sheet: a form feed before
+    // anything is printed here ends no page.
     bool fedToNextSheet_ = false;
     bool bold_ = false, condensed_ = false, doubleWidth_ = false, lineDouble_ = false;
 };
@@ -137,14 +155,12 @@ void DotMatrixReader::reset() {
 }
 
 void DotMatrixReader::twentyFourPins() {
-    if (pins24_ || ibm_) return;
-    pins24_ = true;
-    // What was seen so far was measured in the steps of the wrong printer.
-    interleave_.clear();
+    if (!ibm_) pins24_ = true;
 }
 
-void DotMatrixReader::run() {
-    while (!in_.atEnd()) {
+void DotMatrixReader::run(bool untilTwentyFourPins) {
+    const bool pins24 = pins24_;
+    while (!in_.atEnd() && !(untilTwentyFourPins && pins24_ != pins24)) {
         int c = in_.next();
         if (c == kEsc) escape();
         else if (c == kFs && !ibm_) fs();
@@ -175,7 +191,7 @@ void DotMatrixReader::feedTo(int64_t y) {
     const int64_t over = form_.endsEarly() ? 0 : (y - end) % form_.length();
     nextSheet();
     y_ += over;
-    fedToNextSheet_ = over == 0;
+    fedToNextSheet_ = true;
 }
 
 void DotMatrixReader::nextSheet() {
@@ -189,9 +205,12 @@ void DotMatrixReader::nextSheet() {
 
 void DotMatrixReader::formFeed() {
     x_ = left_;
-    // The paper stands at the top of form already: it is not fed.
-    if (fedToNextSheet_ && !doc_.pageBegun() && y_ == form_.firstLine()) {
+    // Feeds went past the page's end and nothing has been printed since:
+    // the form feed ends the page they fed out, which is ended already
+    // (drivers feed a page to its end and send a form feed after it).
+    if (fedToNextSheet_ && !doc_.pageBegun()) {
         fedToNextSheet_ = false;
+        y_ = form_.firstLine();
         return;
     }
     nextSheet();
@@ -316,7 +335,9 @@ void DotMatrixReader::raster() {
         return;
     }
     const int64_t column = static_cast<int64_t>(h) * UnitsOf(kRasterUnitsPerInch);
-    putRows(x_, kRasterUnitsPerInch / h, static_cast<int64_t>(v) * UnitsOf(kRasterUnitsPerInch), std::move(dots));
+    rasterRow_ = static_cast<int64_t>(v) * UnitsOf(kRasterUnitsPerInch);
+    if (!unitSeen_ && firstRasterRow_ == 0) firstRasterRow_ = rasterRow_;
+    putRows(x_, kRasterUnitsPerInch / h, rasterRow_, std::move(dots));
     x_ += columns * column;
 }
 
@@ -431,6 +452,7 @@ void DotMatrixReader::parenthesis() {
     case 'G': twentyFourPins(); return;
     case 'U':
         twentyFourPins();
+        unitSeen_ = true;
         if (length == 1 && byte(0) > 0) {
             pageUnit_ = verticalUnit_ = horizontalUnit_ = byte(0) * UnitsOf(kRasterUnitsPerInch);
         } else if (length == 5) {
@@ -455,13 +477,13 @@ void DotMatrixReader::parenthesis() {
         return;
     case 'V':
         if (length == 2 || length == 4) {
-            const int64_t y = form_.topMargin() + number(0, length) * verticalUnit_;
+            const int64_t y = form_.topMargin() + number(0, length) * verticalMoveUnit();
             if (y < form_.pageEnd()) y_ = y;
         }
         return;
     case 'v':
         if (length == 2 || length == 4) {
-            const int64_t y = y_ + signedNumber(0, length) * verticalUnit_;
+            const int64_t y = y_ + signedNumber(0, length) * verticalMoveUnit();
             if (y >= form_.topMargin()) feedTo(y);
         }
         return;
@@ -563,13 +585,16 @@ void DotMatrixReader::ibmOnly(int c) {
 }  // namespace
 
 void ReadDotMatrixStream(const StreamInput& input, bool proprinter, Document& doc) {
+    // The first readings' pages are dropped. Steps read before a 24-pin
+    // command are read in the wrong unit: such a stream is read once more
+    // as for a 24-pin printer from its start.
     StreamTraits traits;
-    {
-        // The first reading's pages are dropped.
+    for (bool untilTwentyFourPins : {true, false}) {
         Document scratch([](Page&&) {});
-        DotMatrixReader look(input, proprinter, StreamTraits{}, true, scratch);
-        look.run();
+        DotMatrixReader look(input, proprinter, StreamTraits{traits.pins24, {}, 0}, true, scratch);
+        look.run(untilTwentyFourPins && !proprinter);
         traits = look.traits();
+        if (!traits.pins24) break;
     }
     DotMatrixReader(input, proprinter, traits, false, doc).run();
 }

@@ -18,8 +18,6 @@ public:
     void band(int64_t y, int64_t bottom, int64_t pitch);
     // The next bands are on a new sheet.
     void pageEnded() { count_ = 0; }
-    // Forgets everything seen so far.
-    void clear() { count_ = 0, step_ = 0; }
     // The distance of rows in which dots pitch apart are drawn: the finest
     // step between interleaved bands when it divides pitch, else pitch.
     int64_t rowStep(int64_t pitch) const;
