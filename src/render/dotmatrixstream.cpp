@@ -315,10 +315,6 @@ void DotMatrixReader::raster() {
     twentyFourPins();
     const int compression = arg(), v = arg(), h = arg(), rows = arg();
     const int columns = word();
-    if (in_.atEnd() && columns > 0 && rows > 0) {
-        doc_.problem("the stream ends inside raster graphics");
-        return;
-    }
     if (!KnownRasterCompression(compression)) {
         // Its data has no length to skip it by: the bytes after it are read
         // as whatever they look like.
@@ -430,8 +426,12 @@ bool DotMatrixReader::common(int c) {
 // ESC ( c nL nH data: ESC/P 2's commands with a length; those that do not
 // change what is printed are passed over.
 void DotMatrixReader::parenthesis() {
-    const int c = arg();
-    const int length = word();
+    const int c = in_.next(), lo = in_.next(), hi = in_.next();
+    if (hi < 0) {
+        doc_.problem("the stream ends inside a command");
+        return;
+    }
+    const int length = lo + 256 * hi;
     std::string_view p = in_.take(static_cast<std::size_t>(length));
     if (static_cast<int>(p.size()) < length) {
         doc_.problem("the stream ends inside a command");

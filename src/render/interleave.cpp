@@ -9,9 +9,11 @@ namespace render {
 
 namespace {
 
-// Finer than this no printer steps; a step that does not make a whole
-// number of rows per inch comes from bands that only happen to overlap.
-constexpr int64_t kFinestStep = UnitsOf(1440);
+// Finer than this no dot-matrix printer interleaves, nor by more passes
+// than kMostPasses; a step that does not make a whole number of rows per
+// inch comes from bands that only happen to overlap.
+constexpr int64_t kFinestStep = UnitsOf(720);
+constexpr int64_t kMostPasses = 16;
 
 }  // namespace
 
@@ -31,7 +33,7 @@ void InterleaveSurvey::band(int64_t y, int64_t bottom, int64_t pitch) {
 int64_t InterleaveSurvey::rowStep(int64_t pitch) const {
     if (step_ <= 0) return pitch;
     const int64_t g = std::gcd(pitch, step_);
-    if (g < kFinestStep || kUnitsPerInch % g != 0) return pitch;
+    if (g < kFinestStep || kUnitsPerInch % g != 0 || pitch / g > kMostPasses) return pitch;
     return g;
 }
 

@@ -19,7 +19,8 @@ public:
     // The next bands are on a new sheet.
     void pageEnded() { count_ = 0; }
     // The distance of rows in which dots pitch apart are drawn: the finest
-    // step between interleaved bands when it divides pitch, else pitch.
+    // step between interleaved bands when it divides pitch (no finer than
+    // 1/720 inch, no more than 16 rows to a dot), else pitch.
     int64_t rowStep(int64_t pitch) const;
     // The finest step found between interleaved bands; 0 when none is.
     int64_t step() const { return step_; }
