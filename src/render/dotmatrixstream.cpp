@@ -1,143 +1,14 @@
 #include "render/dotmatrixstream.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <vector>
+#include <string_view>
 
-#include "render/bitimagemodes.h"
-#include "render/escp2raster.h"
-#include "render/interleave.h"
-#include "render/pageform.h"
-#include "render/streambytes.h"
-#include "render/tabstops.h"
+#include "render/dotmatrixreader.h"
 
 namespace render {
 
-namespace {
-
-constexpr int kEsc = 0x1B;
-constexpr int kFs = 0x1C;
-// Where the head can reach: the paper's edges are out of its way. The top
-// of form is where the first line of a sheet prints.
-constexpr int64_t kLeftEdge = kUnitsPerInch / 6;
-constexpr int64_t kTopEdge = kUnitsPerInch / 6;
-// A character's baseline below the top of its line (7 of a 9-dot cell).
-constexpr int64_t kAscent = 7 * UnitsOf(72);
-// Continuous paper of 12 inches, the length of European fanfold paper for
-// A4 sheets: longer than the sheet, so that a feed past the page's end
-// comes only from a stream made for shorter paper.
-constexpr int64_t kDefaultPageLength = 12 * kUnitsPerInch;
-// ESC/P 2's unit for vertical positions and page formats until ESC ( U.
-constexpr int64_t kDefaultUnit = UnitsOf(360);
-// ESC . counts its dot distances in 1/3600 inch; finer than 1/1440 inch no
-// printer prints.
-constexpr int kRasterUnitsPerInch = 3600;
-constexpr int kFinestRaster = 1440;
-
-// What the first reading of a stream finds out for the drawing.
-struct StreamTraits {
-    bool pins24 = false;
-    InterleaveSurvey interleave;
-    // The row distance of the stream's first raster graphics (ESC .), when
-    // no ESC ( U came before it; else 0.
-    int64_t rasterRow = 0;
-};
-
-class DotMatrixReader {
-public:
-    // surveying: a first reading, which only finds out the stream's traits
-    // (the graphics go nowhere).
-    DotMatrixReader(const StreamInput& input, bool proprinter, StreamTraits traits, bool surveying, Document& doc)
-        : in_(input),
-          ibm_(proprinter),
-          pins24_(traits.pins24),
-          surveying_(surveying),
-          doc_(doc),
-          interleave_(traits.interleave),
-          form_(kTopEdge, kDefaultPageLength),
-          rasterRow_(traits.rasterRow) {
-        y_ = kTopEdge;
-        reset();
-    }
-    // Reads to the end of the stream, or (untilTwentyFourPins) only until a
-    // command shows that it is for a 24-pin printer.
-    void run(bool untilTwentyFourPins = false);
-    StreamTraits traits() const { return StreamTraits{pins24_, interleave_, firstRasterRow_}; }
-
-private:
-    void reset();
-    int64_t pitch() const { return (doubleWidth_ || lineDouble_ ? 2 : 1) * basePitch(); }
-    // Condensed print: 17.1 characters per inch from pica, 20 from elite.
-    int64_t basePitch() const {
-        if (!condensed_) return pitch_;
-        if (pitch_ == UnitsOf(10)) return 7 * UnitsOf(120);  // 7/120 inch
-        return pitch_ == UnitsOf(12) ? UnitsOf(20) : pitch_;
-    }
-    int64_t feedUnit() const { return pins24_ ? UnitsOf(180) : UnitsOf(216); }
-    // ESC ( V and v's unit. A stream that never sets one (CUPS's
-    // rastertoepson) moves the paper by rows of its raster graphics: until
-    // ESC ( U they count in rows of the last ESC . command (of the first
-    // one before it), which is 1/360 inch, the printers' own unit, for a
-    // 360-dpi raster.
-    int64_t verticalMoveUnit() const {
-        return horizontalUnit_ == 0 && rasterRow_ > 0 ? rasterRow_ : verticalUnit_;
-    }
-    // A command only a 24-pin or ESC/P 2 printer has: a first reading of an
-    // Epson stream reads on as for such a printer.
-    void twentyFourPins();
-
-    void control(int c);
-    void print(uint8_t c);
-    void lineFeed(int64_t distance);
-    // Moves the paper to y on this sheet, or on to the next sheet when y
-    // lies past the page's end.
-    void feedTo(int64_t y);
-    void verticalTab();
-    void formFeed();
-    void nextSheet();
-    void escape();
-    void fs();
-    void epsonOnly(int c);
-    void ibmOnly(int c);
-    bool common(int c);
-    void parenthesis();
-    void bitImage(const ColumnMode& mode);
-    void starImage();
-    void raster();
-    void putRows(int64_t x, int dpiX, int64_t pitch, DotRows rows);
-
-    int arg() { return std::max(in_.next(), 0); }
-    int word() {
-        int lo = arg();
-        return lo + 256 * arg();
-    }
-    void skip(std::size_t n) { (void)in_.skip(n); }
-    // The bytes up to a NUL (not included), at most most of them.
-    std::vector<int> listUntilNul(std::size_t most);
-
-    StreamBytes in_;
-    bool ibm_, pins24_, surveying_;
-    Document& doc_;
-    InterleaveSurvey interleave_;
-    PageForm form_;
-    TabStops tabs_;
-    int64_t x_ = 0, y_ = 0, left_ = 0;
-    int64_t pitch_ = 0, spacing_ = 0, ibmStoredSpacing_ = 0;
-    // ESC ( U: the unit of ESC/P 2's positions (0 until it is set; ESC $
-    // and ESC \ keep their own units until then).
-    int64_t pageUnit_ = kDefaultUnit, verticalUnit_ = kDefaultUnit, horizontalUnit_ = 0;
-    // The distance of the last raster graphics' rows; before the first, the
-    // first's as a first reading found it (0: none, or the unit was set).
-    int64_t rasterRow_ = 0, firstRasterRow_ = 0;
-    bool unitSeen_ = false;
-    // The graphics modes ESC K, L, Y and Z stand for (ESC ? changes them).
-    std::array<int, 4> klyz_{};
-    // A feed went past the page's end onto this sheet: a form feed before
-    // anything is printed here ends no page.
-    bool fedToNextSheet_ = false;
-    bool bold_ = false, condensed_ = false, doubleWidth_ = false, lineDouble_ = false;
-};
+namespace dotmatrix {
 
 void DotMatrixReader::reset() {
     pitch_ = UnitsOf(10);
@@ -266,77 +137,6 @@ std::vector<int> DotMatrixReader::listUntilNul(std::size_t most) {
     return list;
 }
 
-// Rows of dots pitch apart at the head's position: on the page drawn a
-// step of the stream's finest interleave apart; in a first reading only
-// looked at for how they interleave with the bands before them.
-void DotMatrixReader::putRows(int64_t x, int dpiX, int64_t pitch, DotRows rows) {
-    if (rows.height == 0) return;
-    if (surveying_) {
-        doc_.page();
-        interleave_.band(y_, y_ + rows.height * pitch, pitch);
-        return;
-    }
-    const int64_t step = interleave_.rowStep(pitch);
-    rows = SpreadRows(std::move(rows), static_cast<int>(pitch / step));
-    doc_.putImageRows(x, y_, dpiX, static_cast<int32_t>(kUnitsPerInch / step), rows.width, rows.height,
-                      rows.bits.data());
-}
-
-// Column graphics: n columns at the head's position; the head moves past them.
-void DotMatrixReader::bitImage(const ColumnMode& mode) {
-    const int columns = word();
-    const std::size_t size = static_cast<std::size_t>(mode.bytesPerColumn);
-    std::string_view data = in_.take(static_cast<std::size_t>(columns) * size);
-    const int whole = static_cast<int>(data.size() / size);
-    if (whole < columns) doc_.problem("the stream ends inside a bit image");
-    if (whole == 0) return;
-    const int64_t pitch = UnitsOf(mode.dpiY);
-    if (surveying_) {
-        DotRows band;
-        band.width = whole;
-        band.height = mode.dots;
-        putRows(x_, mode.dpiX, pitch, std::move(band));
-    } else {
-        putRows(x_, mode.dpiX, pitch, ColumnsToRows(data.substr(0, whole * size), mode, pitch));
-    }
-    x_ += static_cast<int64_t>(whole) * UnitsOf(mode.dpiX);
-}
-
-void DotMatrixReader::starImage() {
-    const int m = arg();
-    if (IsTwentyFourPinMode(m) && EscStarMode(m, true)) twentyFourPins();
-    if (std::optional<ColumnMode> mode = EscStarMode(m, pins24_)) bitImage(*mode);
-    else doc_.unknownCommand(CommandName("ESC * ", m));
-}
-
-// ESC . c v h m nL nH: m rows of n dots, v/3600 inch from row to row and
-// h/3600 from dot to dot; the head moves past them.
-void DotMatrixReader::raster() {
-    twentyFourPins();
-    const int compression = arg(), v = arg(), h = arg(), rows = arg();
-    const int columns = word();
-    if (!KnownRasterCompression(compression)) {
-        // Its data has no length to skip it by: the bytes after it are read
-        // as whatever they look like.
-        doc_.unknownCommand(CommandName("ESC . ", compression));
-        return;
-    }
-    std::string problem;
-    DotRows dots = ReadRasterRows(in_, compression, rows, columns, problem);
-    if (!problem.empty()) doc_.problem(problem);
-    const bool drawable = v > 0 && h > 0 && kRasterUnitsPerInch % v == 0 && kRasterUnitsPerInch % h == 0 &&
-                          kRasterUnitsPerInch / v <= kFinestRaster && kRasterUnitsPerInch / h <= kFinestRaster;
-    if (!drawable) {
-        doc_.problem("raster graphics at a resolution no printer has are left out");
-        return;
-    }
-    const int64_t column = static_cast<int64_t>(h) * UnitsOf(kRasterUnitsPerInch);
-    rasterRow_ = static_cast<int64_t>(v) * UnitsOf(kRasterUnitsPerInch);
-    if (!unitSeen_ && firstRasterRow_ == 0) firstRasterRow_ = rasterRow_;
-    putRows(x_, kRasterUnitsPerInch / h, rasterRow_, std::move(dots));
-    x_ += columns * column;
-}
-
 void DotMatrixReader::escape() {
     int c = in_.next();
     if (c < 0) {
@@ -420,77 +220,6 @@ bool DotMatrixReader::common(int c) {
         listUntilNul(17);
         return true;
     default: return false;
-    }
-}
-
-// ESC ( c nL nH data: ESC/P 2's commands with a length; those that do not
-// change what is printed are passed over.
-void DotMatrixReader::parenthesis() {
-    const int c = in_.next(), lo = in_.next(), hi = in_.next();
-    if (hi < 0) {
-        doc_.problem("the stream ends inside a command");
-        return;
-    }
-    const int length = lo + 256 * hi;
-    std::string_view p = in_.take(static_cast<std::size_t>(length));
-    if (static_cast<int>(p.size()) < length) {
-        doc_.problem("the stream ends inside a command");
-        return;
-    }
-    auto byte = [&](std::size_t i) { return static_cast<int64_t>(static_cast<uint8_t>(p[i])); };
-    auto number = [&](std::size_t at, std::size_t bytes) {
-        int64_t n = 0;
-        for (std::size_t i = bytes; i-- > 0;) n = n * 256 + byte(at + i);
-        return n;
-    };
-    auto signedNumber = [&](std::size_t at, std::size_t bytes) {
-        const int64_t n = number(at, bytes);
-        const int64_t half = int64_t{1} << (8 * bytes - 1);
-        return n >= half ? n - 2 * half : n;
-    };
-    switch (c) {
-    case 'G': twentyFourPins(); return;
-    case 'U':
-        twentyFourPins();
-        unitSeen_ = true;
-        if (length == 1 && byte(0) > 0) {
-            pageUnit_ = verticalUnit_ = horizontalUnit_ = byte(0) * UnitsOf(kRasterUnitsPerInch);
-        } else if (length == 5) {
-            // Page, vertical and horizontal units in 1/base inch.
-            const int64_t base = number(3, 2);
-            auto unit = [&](int64_t n) { return base > 0 && n > 0 && n * kUnitsPerInch % base == 0 ? n * kUnitsPerInch / base : 0; };
-            if (unit(byte(0)) && unit(byte(1)) && unit(byte(2))) {
-                pageUnit_ = unit(byte(0));
-                verticalUnit_ = unit(byte(1));
-                horizontalUnit_ = unit(byte(2));
-            }
-        }
-        return;
-    case 'C':
-        if (length == 2 || length == 4) form_.setLength(number(0, length) * pageUnit_, y_);
-        return;
-    case 'c':
-        if (length == 4 || length == 8) {
-            form_.setMargins(number(0, length / 2) * pageUnit_, number(length / 2, length / 2) * pageUnit_);
-            if (!doc_.pageBegun()) y_ = std::max(y_, form_.topMargin());
-        }
-        return;
-    case 'V':
-        if (length == 2 || length == 4) {
-            const int64_t y = form_.topMargin() + number(0, length) * verticalMoveUnit();
-            if (y < form_.pageEnd()) y_ = y;
-        }
-        return;
-    case 'v':
-        if (length == 2 || length == 4) {
-            const int64_t y = y_ + signedNumber(0, length) * verticalMoveUnit();
-            if (y >= form_.topMargin()) feedTo(y);
-        }
-        return;
-    case '$':
-        if (length == 4 && horizontalUnit_ > 0) x_ = left_ + number(0, 4) * horizontalUnit_;
-        return;
-    default: return;
     }
 }
 
@@ -582,9 +311,11 @@ void DotMatrixReader::ibmOnly(int c) {
     }
 }
 
-}  // namespace
+}  // namespace dotmatrix
 
 void ReadDotMatrixStream(const StreamInput& input, bool proprinter, Document& doc) {
+    using dotmatrix::DotMatrixReader;
+    using dotmatrix::StreamTraits;
     // The first readings' pages are dropped. Steps read before a 24-pin
     // command are read in the wrong unit: such a stream is read once more
     // as for a 24-pin printer from its start.
