@@ -7,7 +7,6 @@
 
 namespace render::dotmatrix {
 
-
 // Rows of dots pitch apart at the head's position: on the page drawn a
 // step of the stream's finest interleave apart; in a first reading only
 // looked at for how they interleave with the bands before them.
@@ -78,4 +77,5 @@ void DotMatrixReader::raster() {
     putRows(x_, kRasterUnitsPerInch / h, rasterRow_, std::move(dots));
     x_ += columns * column;
 }
+
 }  // namespace render::dotmatrix

@@ -80,9 +80,7 @@ private:
     // ESC ( U they count in rows of the last ESC . command (of the first
     // one before it), which is 1/360 inch, the printers' own unit, for a
     // 360-dpi raster.
-    int64_t verticalMoveUnit() const {
-        return horizontalUnit_ == 0 && rasterRow_ > 0 ? rasterRow_ : verticalUnit_;
-    }
+    int64_t verticalMoveUnit() const { return horizontalUnit_ == 0 && rasterRow_ > 0 ? rasterRow_ : verticalUnit_; }
     // A command only a 24-pin or ESC/P 2 printer has: a first reading of an
     // Epson stream reads on as for such a printer.
     void twentyFourPins();
@@ -138,6 +136,5 @@ private:
     bool fedToNextSheet_ = false;
     bool bold_ = false, condensed_ = false, doubleWidth_ = false, lineDouble_ = false;
 };
-
 
 }  // namespace render::dotmatrix

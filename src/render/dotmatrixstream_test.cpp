@@ -29,7 +29,9 @@ std::vector<TextAt> Runs(const render::Page& page) {
     for (const auto& r : page.text) runs.push_back({r.text, r.x, r.baseline});
     return runs;
 }
-void PrintTo(const TextAt& r, std::ostream* os) { *os << "{" << r.text << " x " << r.x << " base " << r.baseline << "}"; }
+void PrintTo(const TextAt& r, std::ostream* os) {
+    *os << "{" << r.text << " x " << r.x << " base " << r.baseline << "}";
+}
 
 TEST(EscpStream, HorizontalAndVerticalTabStops) {
     const int64_t pica = kInch / 10, elite = kInch / 12, line = kInch / 6;
@@ -38,19 +40,43 @@ TEST(EscpStream, HorizontalAndVerticalTabStops) {
         std::string stream;
         std::vector<std::vector<TextAt>> pages;
     } cases[] = {
-        {"eight columns apart without ESC D", "A\tB\tC", {{{"A", kLeft, kTop + kAscent}, {"B", kLeft + 8 * pica, kTop + kAscent}, {"C", kLeft + 16 * pica, kTop + kAscent}}}},
+        {"eight columns apart without ESC D",
+         "A\tB\tC",
+         {{{"A", kLeft, kTop + kAscent},
+           {"B", kLeft + 8 * pica, kTop + kAscent},
+           {"C", kLeft + 16 * pica, kTop + kAscent}}}},
         {"ESC D stops; no stop right of the head: HT does nothing",
-         "\x1B" "D\x05\x0A\x00\tA\tB\tC"s,
+         "\x1B"
+         "D\x05\x0A\x00\tA\tB\tC"s,
          {{{"A", kLeft + 5 * pica, kTop + kAscent}, {"BC", kLeft + 10 * pica, kTop + kAscent}}}},
-        {"stops stay where the pitch at ESC D put them", "\x1BM\x1B" "D\x06\x00\x1BP\tA"s, {{{"A", kLeft + 6 * elite, kTop + kAscent}}}},
-        {"a column not right of the one before ends the list", "\x1B" "D\x04\x02\x09\x00\tA\tB"s,
+        {"stops stay where the pitch at ESC D put them",
+         "\x1BM\x1B"
+         "D\x06\x00\x1BP\tA"s,
+         {{{"A", kLeft + 6 * elite, kTop + kAscent}}}},
+        {"a column not right of the one before ends the list",
+         "\x1B"
+         "D\x04\x02\x09\x00\tA\tB"s,
          {{{"AB", kLeft + 4 * pica, kTop + kAscent}}}},
-        {"stops count from the left margin", "\x1Bl\x02\x1B" "D\x03\x00\tA"s, {{{"A", kLeft + 5 * pica, kTop + kAscent}}}},
-        {"ESC @ brings back the stops every eight columns", "\x1B" "D\x03\x00\x1B@\tA"s, {{{"A", kLeft + 8 * pica, kTop + kAscent}}}},
+        {"stops count from the left margin",
+         "\x1Bl\x02\x1B"
+         "D\x03\x00\tA"s,
+         {{{"A", kLeft + 5 * pica, kTop + kAscent}}}},
+        {"ESC @ brings back the stops every eight columns",
+         "\x1B"
+         "D\x03\x00\x1B@\tA"s,
+         {{{"A", kLeft + 8 * pica, kTop + kAscent}}}},
         {"VT goes to the ESC B stops, past the last to the next page",
-         "\x1B" "B\x02\x05\x00\x0B"s "A\x0B" "B\x0B" "C"s,
-         {{{"A", kLeft, kTop + 2 * line + kAscent}, {"B", kLeft, kTop + 5 * line + kAscent}}, {{"C", kLeft, kTop + kAscent}}}},
-        {"VT without stops is a line feed", "A\x0B" "B", {{{"A", kLeft, kTop + kAscent}, {"B", kLeft, kTop + line + kAscent}}}},
+         "\x1B"
+         "B\x02\x05\x00\x0B"s
+         "A\x0B"
+         "B\x0B"
+         "C"s,
+         {{{"A", kLeft, kTop + 2 * line + kAscent}, {"B", kLeft, kTop + 5 * line + kAscent}},
+          {{"C", kLeft, kTop + kAscent}}}},
+        {"VT without stops is a line feed",
+         "A\x0B"
+         "B",
+         {{{"A", kLeft, kTop + kAscent}, {"B", kLeft, kTop + line + kAscent}}}},
     };
     for (const Case& c : cases) {
         render::Document doc = Read(c.stream);
@@ -66,15 +92,29 @@ TEST(EscpStream, EachBitImageModeReadsItsBytesAtItsResolution) {
         int bytesPerColumn, dpiX, dpiY, dots;
         bool pins24;  // the stream is for a 24-pin printer
     } cases[] = {
-        {"\x1B*\x00"s, 1, 60, 72, 8, false},  {"\x1B*\x01"s, 1, 120, 72, 8, false}, {"\x1B*\x02"s, 1, 120, 72, 8, false},
-        {"\x1B*\x03"s, 1, 240, 72, 8, false}, {"\x1B*\x04"s, 1, 80, 72, 8, false},  {"\x1B*\x05"s, 1, 72, 72, 8, false},
-        {"\x1B*\x06"s, 1, 90, 72, 8, false},  {"\x1B*\x07"s, 1, 144, 72, 8, false}, {"\x1BK"s, 1, 60, 72, 8, false},
-        {"\x1BL"s, 1, 120, 72, 8, false},     {"\x1BY"s, 1, 120, 72, 8, false},     {"\x1BZ"s, 1, 240, 72, 8, false},
+        {"\x1B*\x00"s, 1, 60, 72, 8, false},
+        {"\x1B*\x01"s, 1, 120, 72, 8, false},
+        {"\x1B*\x02"s, 1, 120, 72, 8, false},
+        {"\x1B*\x03"s, 1, 240, 72, 8, false},
+        {"\x1B*\x04"s, 1, 80, 72, 8, false},
+        {"\x1B*\x05"s, 1, 72, 72, 8, false},
+        {"\x1B*\x06"s, 1, 90, 72, 8, false},
+        {"\x1B*\x07"s, 1, 144, 72, 8, false},
+        {"\x1BK"s, 1, 60, 72, 8, false},
+        {"\x1BL"s, 1, 120, 72, 8, false},
+        {"\x1BY"s, 1, 120, 72, 8, false},
+        {"\x1BZ"s, 1, 240, 72, 8, false},
         {"\x1B?K\x03\x1BK"s, 1, 240, 72, 8, false},
-        {"\x1B^\x00"s, 2, 60, 72, 9, false},  {"\x1B^\x01"s, 2, 120, 72, 9, false},
-        {"\x1B*\x20"s, 3, 60, 180, 24, true}, {"\x1B*\x21"s, 3, 120, 180, 24, true}, {"\x1B*\x26"s, 3, 90, 180, 24, true},
-        {"\x1B*\x27"s, 3, 180, 180, 24, true}, {"\x1B*\x28"s, 3, 360, 180, 24, true},
-        {"\x1B*\x47"s, 6, 180, 360, 48, true}, {"\x1B*\x48"s, 6, 360, 360, 48, true}, {"\x1B*\x49"s, 6, 360, 360, 48, true},
+        {"\x1B^\x00"s, 2, 60, 72, 9, false},
+        {"\x1B^\x01"s, 2, 120, 72, 9, false},
+        {"\x1B*\x20"s, 3, 60, 180, 24, true},
+        {"\x1B*\x21"s, 3, 120, 180, 24, true},
+        {"\x1B*\x26"s, 3, 90, 180, 24, true},
+        {"\x1B*\x27"s, 3, 180, 180, 24, true},
+        {"\x1B*\x28"s, 3, 360, 180, 24, true},
+        {"\x1B*\x47"s, 6, 180, 360, 48, true},
+        {"\x1B*\x48"s, 6, 360, 360, 48, true},
+        {"\x1B*\x49"s, 6, 360, 360, 48, true},
         // 8-dot modes on a 24-pin printer: dots 1/60 inch apart.
         {"\x1B*\x27\x00\x00\x1B*\x01"s, 1, 120, 60, 8, true},
     };
@@ -111,12 +151,30 @@ TEST(EscpStream, RasterGraphicsAsTheyAreAndRunLengthCompressed) {
         int width, dpiX, dpiY;
         std::vector<std::vector<uint8_t>> rows;
     } cases[] = {
-        {"as they are", "\x1B.\x00\x0A\x0A\x02"s + Word(12) + "\xAB\xC0\x12\x3F"s, 12, 360, 360, {{0xAB, 0xC0}, {0x12, 0x30}}},
-        {"repeats and literals", "\x1B.\x01\x14\x0A\x02" + Word(16) + "\xFF\xAA\x01\x12\x34"s, 16, 360, 180,
+        {"as they are",
+         "\x1B.\x00\x0A\x0A\x02"s + Word(12) + "\xAB\xC0\x12\x3F"s,
+         12,
+         360,
+         360,
+         {{0xAB, 0xC0}, {0x12, 0x30}}},
+        {"repeats and literals",
+         "\x1B.\x01\x14\x0A\x02" + Word(16) + "\xFF\xAA\x01\x12\x34"s,
+         16,
+         360,
+         180,
          {{0xAA, 0xAA}, {0x12, 0x34}}},
-        {"a run across the end of a row", "\x1B.\x01\x0A\x14\x02" + Word(16) + "\xFD\x55"s, 16, 180, 360,
+        {"a run across the end of a row",
+         "\x1B.\x01\x0A\x14\x02" + Word(16) + "\xFD\x55"s,
+         16,
+         180,
+         360,
          {{0x55, 0x55}, {0x55, 0x55}}},
-        {"a run past the last row is cut", "\x1B.\x01\x0A\x0A\x01" + Word(8) + "\x02\x81\x82\x83"s, 8, 360, 360, {{0x81}}},
+        {"a run past the last row is cut",
+         "\x1B.\x01\x0A\x0A\x01" + Word(8) + "\x02\x81\x82\x83"s,
+         8,
+         360,
+         360,
+         {{0x81}}},
     };
     for (const Case& c : cases) {
         render::Document doc = Read(c.stream + "X");
@@ -130,10 +188,36 @@ TEST(EscpStream, RasterGraphicsAsTheyAreAndRunLengthCompressed) {
         EXPECT_EQ(image.dpiY, c.dpiY);
         ASSERT_EQ(image.height, static_cast<int>(c.rows.size()));
         for (std::size_t r = 0; r < c.rows.size(); ++r)
-            EXPECT_EQ(std::vector<uint8_t>(image.bits.begin() + r * image.stride(), image.bits.begin() + (r + 1) * image.stride()),
-                      c.rows[r]) << "row " << r;
+            EXPECT_EQ(std::vector<uint8_t>(image.bits.begin() + r * image.stride(),
+                                           image.bits.begin() + (r + 1) * image.stride()),
+                      c.rows[r])
+                << "row " << r;
         EXPECT_EQ(Runs(page), (std::vector<TextAt>{{"X", kLeft + c.width * kInch / c.dpiX, kTop + kAscent}}));
         EXPECT_EQ(doc.report(), "");
+    }
+}
+
+// A stream that never sets ESC ( U (CUPS's rastertoepson) moves the paper
+// by rows of its raster graphics, from its first ESC ( v on.
+TEST(EscpStream, VerticalMovesCountInRasterRowsUntilAUnitIsSet) {
+    const std::string row180 = "\x1B.\x00\x14\x14\x01"s + Word(8) + "\xFF";
+    const std::string row360 = "\x1B.\x00\x0A\x0A\x01"s + Word(8) + "\xFF";
+    const std::string down10 = "\x1B(v\x02\x00\x0A\x00"s;
+    struct Case {
+        const char* name;
+        std::string stream;
+        int64_t secondY;  // the second row's distance below the top of form
+    } cases[] = {
+        {"rows of 1/180 inch", down10 + row180 + "\r" + down10 + row180, 20 * kInch / 180},
+        {"rows of 1/360 inch", down10 + row360 + "\r" + down10 + row360, 20 * kInch / 360},
+        {"ESC ( U first", "\x1B(U\x01\x00\x0A"s + down10 + row180 + "\r" + down10 + row180, 20 * kInch / 360},
+    };
+    for (const Case& c : cases) {
+        render::Document doc = Read(c.stream);
+        ASSERT_EQ(doc.pages().size(), 1u) << c.name;
+        const auto& images = doc.pages()[0].images;
+        ASSERT_EQ(images.size(), 2u) << c.name;
+        EXPECT_EQ(images[1].y - kTop, c.secondY) << c.name;
     }
 }
 
@@ -146,8 +230,14 @@ TEST(EscpStream, LineSpacingAndVerticalPositionsInEveryUnit) {
     } cases[] = {
         {"ESC 3 on a 9-pin printer: 1/216", "\x1B\x33\x24", 36 * kInch / 216},
         {"ESC 3 on a 24-pin printer: 1/180", pins24 + "\x1B\x33\x24", 36 * kInch / 180},
-        {"ESC A on a 9-pin printer: 1/72", "\x1B" "A\x05", 5 * kInch / 72},
-        {"ESC A on a 24-pin printer: 1/60", pins24 + "\x1B" "A\x05", 5 * kInch / 60},
+        {"ESC A on a 9-pin printer: 1/72",
+         "\x1B"
+         "A\x05",
+         5 * kInch / 72},
+        {"ESC A on a 24-pin printer: 1/60",
+         pins24 + "\x1B"
+                  "A\x05",
+         5 * kInch / 60},
         {"ESC +: 1/360", "\x1B+\x24", 36 * kInch / 360},
         {"FS 3: 1/360", "\x1C\x33\x24", 36 * kInch / 360},
         {"ESC 0, ESC 1, ESC 2", "\x1B\x30\x1B\x31\x1B\x32", kInch / 6},
@@ -168,19 +258,30 @@ TEST(EscpStream, LineSpacingAndVerticalPositionsInEveryUnit) {
         std::string stream;
         int64_t x, y;  // where B's cell begins
     } moves[] = {
-        {"ESC J: 1/216 down, the column kept", "A\x1BJ\x6C" "B", kLeft + kInch / 10, kTop + kInch / 2},
-        {"ESC j: 1/216 up", "\x1BJ\xD8\x1Bj\x6C" "AB", kLeft + kInch / 10, kTop + kInch / 2},
-        {"ESC ( V: from the top margin in 1/360", "A\x1B(V\x02\x00"s + Word(360) + "B", kLeft + kInch / 10, kTop + kInch},
-        {"ESC ( U sets the unit", "\x1B(U\x01\x00\x05\x1B(V\x02\x00"s + Word(720) + "AB", kLeft + kInch / 10, kTop + kInch},
+        {"ESC J: 1/216 down, the column kept",
+         "A\x1BJ\x6C"
+         "B",
+         kLeft + kInch / 10, kTop + kInch / 2},
+        {"ESC j: 1/216 up",
+         "\x1BJ\xD8\x1Bj\x6C"
+         "AB",
+         kLeft + kInch / 10, kTop + kInch / 2},
+        {"ESC ( V: from the top margin in 1/360", "A\x1B(V\x02\x00"s + Word(360) + "B", kLeft + kInch / 10,
+         kTop + kInch},
+        {"ESC ( U sets the unit", "\x1B(U\x01\x00\x05\x1B(V\x02\x00"s + Word(720) + "AB", kLeft + kInch / 10,
+         kTop + kInch},
         {"ESC ( v moves down and up", "\x1B(v\x02\x00"s + Word(720) + "\x1B(v\x02\x00"s + Word(0x10000 - 360) + "AB",
          kLeft + kInch / 10, kTop + kInch},
-        {"ESC ( v above the top margin is ignored", "\x1B(v\x02\x00"s + Word(0x10000 - 1) + "AB", kLeft + kInch / 10, kTop},
-        {"ESC ( c sets the top margin ESC ( V counts from", "\x1B(c\x04\x00"s + Word(360) + Word(3600) + "\x1B(V\x02\x00"s + Word(360) + "AB",
-         kLeft + kInch / 10, kTop + 2 * kInch},
+        {"ESC ( v above the top margin is ignored", "\x1B(v\x02\x00"s + Word(0x10000 - 1) + "AB", kLeft + kInch / 10,
+         kTop},
+        {"ESC ( c sets the top margin ESC ( V counts from",
+         "\x1B(c\x04\x00"s + Word(360) + Word(3600) + "\x1B(V\x02\x00"s + Word(360) + "AB", kLeft + kInch / 10,
+         kTop + 2 * kInch},
         {"ESC $: 1/60 from the left margin", "A\x1B$" + Word(60) + "B", kLeft + kInch, kTop},
         {"ESC \\ on a 9-pin printer: 1/120", "A\x1B\\" + Word(120) + "B", kLeft + kInch / 10 + kInch, kTop},
         {"ESC \\ on a 24-pin printer: 1/180", pins24 + "A\x1B\\" + Word(180) + "B", kLeft + kInch / 10 + kInch, kTop},
-        {"ESC \\ and ESC $ in the unit of ESC ( U", "\x1B(U\x01\x00\x0A\x1B$"s + Word(360) + "A\x1B\\" + Word(0x10000 - 36) + "B",
+        {"ESC \\ and ESC $ in the unit of ESC ( U",
+         "\x1B(U\x01\x00\x0A\x1B$"s + Word(360) + "A\x1B\\" + Word(0x10000 - 36) + "B",
          kLeft + kInch + kInch / 10 - kInch / 10, kTop},
     };
     for (const Move& m : moves) {
@@ -195,21 +296,39 @@ TEST(EscpStream, LineSpacingAndVerticalPositionsInEveryUnit) {
 }
 
 TEST(EscpStream, PageLengthEndsPagesAndAFullPageEndedByAFormFeedIsOne) {
-    const std::string lines = "\x1B" "C\x03";  // 3 lines of 1/6 inch
+    const std::string lines =
+        "\x1B"
+        "C\x03";  // 3 lines of 1/6 inch
     struct Case {
         const char* name;
         std::string stream;
         std::vector<std::string> pages;  // the text of each page
     } cases[] = {
-        {"ESC C n lines", lines + "A\nB\nC\nD", {"AB" "C", "D"}},
-        {"ESC C 0 n inches", "\x1B" "C\x00\x01"s + "A" + std::string(6, '\n') + "B", {"A", "B"}},
+        {"ESC C n lines",
+         lines + "A\nB\nC\nD",
+         {"AB"
+          "C",
+          "D"}},
+        {"ESC C 0 n inches",
+         "\x1B"
+         "C\x00\x01"s +
+             "A" + std::string(6, '\n') + "B",
+         {"A", "B"}},
         {"the default of 12 inches", "A" + std::string(60, '\n') + "B" + std::string(12, '\n') + "C", {"AB", "C"}},
         {"fed to its length, then a form feed: one page", lines + "A\n\n\n\f", {"A"}},
         {"fed a line past its length, then a form feed: one page", lines + "A\n\n\n\n\f", {"A"}},
         {"a form feed after printing on the next sheet ends it", lines + "A\n\n\nB\f", {"A", "B"}},
         {"a form feed on a sheet not fed to its end", lines + "A\n\fB", {"A", "B"}},
-        {"ESC N skips the last lines", "\x1B" "C\x04\x1BN\x01" "A\n\nB\nC"s, {"AB", "C"}},
-        {"ESC O cancels the skip", "\x1B" "C\x04\x1BN\x01\x1BO" "A\n\nB\nC"s, {"ABC"}},
+        {"ESC N skips the last lines",
+         "\x1B"
+         "C\x04\x1BN\x01"
+         "A\n\nB\nC"s,
+         {"AB", "C"}},
+        {"ESC O cancels the skip",
+         "\x1B"
+         "C\x04\x1BN\x01\x1BO"
+         "A\n\nB\nC"s,
+         {"ABC"}},
         {"ESC ( C in 1/360", "\x1B(C\x02\x00"s + Word(360) + "A\n\n\n\n\n\nB", {"A", "B"}},
         {"ESC ( c's bottom margin ends the page", "\x1B(c\x04\x00"s + Word(0) + Word(240) + "A\n\n\n\nB", {"A", "B"}},
     };
@@ -224,7 +343,9 @@ TEST(EscpStream, PageLengthEndsPagesAndAFullPageEndedByAFormFeedIsOne) {
         EXPECT_EQ(pages, c.pages) << c.name;
     }
     // What is fed past the end goes on down the next sheet.
-    render::Document doc = Read(lines + "A\n\n\x1BJ\x48" "B");
+    render::Document doc = Read(lines +
+                                "A\n\n\x1BJ\x48"
+                                "B");
     ASSERT_EQ(doc.pages().size(), 2u);
     EXPECT_EQ(doc.pages()[1].text[0].baseline, kTop + kInch / 6 + kAscent);
 }
@@ -244,6 +365,9 @@ TEST(EscpStream, InterleavedPassesKeepApart) {
         {"two 24-pin passes 1/360 apart", "\x1C\x33\x01" + band24 + "\n" + band24, 360, 2, kInch / 360},
         {"the same with ESC +", "\x1B+\x01" + band24 + "\n" + band24, 360, 2, kInch / 360},
         {"9-pin bands one under the other", "\x1B\x33\x18" + band9 + "\r\n\x1BJ\x19" + band9, 72, 1, 49 * kInch / 216},
+        // ESC 3 before the first 24-pin command counts in 1/180 inch too.
+        {"24-pin bands whole rows apart", "\x1B\x33\x08"s + band24 + "\r\n\x1B$\x01\x00"s + band24, 180, 1,
+         8 * kInch / 180},
         {"two passes at the same place", band9 + "\r" + band9, 72, 1, 0},
         {"passes 1/1200 apart are too close to be an interleave",
          "\x1B(U\x01\x00\x01"s + band24 + "\r\x1B(v\x02\x00\x03\x00"s + band24, 180, 1, 36},
@@ -264,7 +388,8 @@ TEST(EscpStream, InterleavedPassesKeepApart) {
 }
 
 TEST(EscpStream, EscP2StreamsAreToldFromPcl) {
-    EXPECT_EQ(render::FamilyOfStream("\x1B@\x1B(v\x02\x00\x4C\x00\r\x1B.\x00\x32\x1E\x01\xE0\x03"s), StreamFamily::Escp);
+    EXPECT_EQ(render::FamilyOfStream("\x1B@\x1B(v\x02\x00\x4C\x00\r\x1B.\x00\x32\x1E\x01\xE0\x03"s),
+              StreamFamily::Escp);
     EXPECT_EQ(render::FamilyOfStream("\x1B(G\x01\x00\x01"s), StreamFamily::Escp);
     EXPECT_EQ(render::FamilyOfStream("\x1B*\x48\x02\x00"s), StreamFamily::Escp);
     EXPECT_EQ(render::FamilyOfStream("\x1B.\x01\x0A\x0A\x01\x08\x00"s), StreamFamily::Escp);
@@ -280,13 +405,26 @@ TEST(EscpStream, DamagedStreamsGiveTheirPagesAndAMessage) {
         {"cut after ESC (", "A\x1B(", "the stream ends inside a command"},
         {"cut inside ESC ( V's data", "A\x1B(V\x02\x00\x01"s, "the stream ends inside a command"},
         {"cut after FS", "A\x1C", "the stream ends inside a command"},
-        {"cut inside ESC D", "A\x1B" "D\x05", ""},
-        {"cut inside a run-length raster", "A\x1B.\x01\x0A\x0A\x08" + Word(16) + "\x81", "the stream ends inside raster graphics"},
-        {"huge raster counts", "A\x1B.\x00\x0A\x0A\xFF\xFF\xFF"s + std::string(100, '\xFF'), "the stream ends inside raster graphics"},
+        {"cut inside ESC D",
+         "A\x1B"
+         "D\x05",
+         ""},
+        {"cut inside a run-length raster", "A\x1B.\x01\x0A\x0A\x08" + Word(16) + "\x81",
+         "the stream ends inside raster graphics"},
+        {"huge raster counts", "A\x1B.\x00\x0A\x0A\xFF\xFF\xFF"s + std::string(100, '\xFF'),
+         "the stream ends inside raster graphics"},
         {"huge 48-dot count", "A\x1B*\x48\xFF\xFF" + std::string(100, '\xFF'), "the stream ends inside a bit image"},
-        {"a raster resolution no printer has", "A\x1B.\x00\x07\x0A\x01"s + Word(8) + "\xFF", "raster graphics at a resolution no printer has are left out"},
-        {"zero page lengths", "A\x1B" "C\x00\x00\x1B(C\x02\x00\x00\x00\x1B\x33\x00\x1B"s "C\x05\nB"s, ""},
-        {"a huge relative move", "A\x1B(v\x04\x00\xFF\xFF\xFF\x7F"s "B"s, ""},
+        {"a raster resolution no printer has", "A\x1B.\x00\x07\x0A\x01"s + Word(8) + "\xFF",
+         "raster graphics at a resolution no printer has are left out"},
+        {"zero page lengths",
+         "A\x1B"
+         "C\x00\x00\x1B(C\x02\x00\x00\x00\x1B\x33\x00\x1B"s
+         "C\x05\nB"s,
+         ""},
+        {"a huge relative move",
+         "A\x1B(v\x04\x00\xFF\xFF\xFF\x7F"s
+         "B"s,
+         ""},
         {"a margin below the page's end", "A\x1B(c\x04\x00"s + Word(30000) + Word(30001) + "\nB", ""},
     };
     for (const Case& c : cases) {

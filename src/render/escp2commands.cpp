@@ -4,7 +4,6 @@
 
 namespace render::dotmatrix {
 
-
 // ESC ( c nL nH data: ESC/P 2's commands with a length; those that do not
 // change what is printed are passed over.
 void DotMatrixReader::parenthesis() {
@@ -40,7 +39,9 @@ void DotMatrixReader::parenthesis() {
         } else if (length == 5) {
             // Page, vertical and horizontal units in 1/base inch.
             const int64_t base = number(3, 2);
-            auto unit = [&](int64_t n) { return base > 0 && n > 0 && n * kUnitsPerInch % base == 0 ? n * kUnitsPerInch / base : 0; };
+            auto unit = [&](int64_t n) {
+                return base > 0 && n > 0 && n * kUnitsPerInch % base == 0 ? n * kUnitsPerInch / base : 0;
+            };
             if (unit(byte(0)) && unit(byte(1)) && unit(byte(2))) {
                 pageUnit_ = unit(byte(0));
                 verticalUnit_ = unit(byte(1));
@@ -75,4 +76,5 @@ void DotMatrixReader::parenthesis() {
     default: return;
     }
 }
+
 }  // namespace render::dotmatrix
