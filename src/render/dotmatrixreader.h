@@ -135,6 +135,8 @@ private:
     // anything is printed here ends no page.
     bool fedToNextSheet_ = false;
     bool bold_ = false, condensed_ = false, doubleWidth_ = false, lineDouble_ = false;
+    // ESC x 0: draft print, in which a 24-pin printer's ESC \ counts in 1/120 inch.
+    bool draft_ = false;
 };
 
 }  // namespace render::dotmatrix

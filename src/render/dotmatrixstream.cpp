@@ -14,7 +14,7 @@ void DotMatrixReader::reset() {
     pitch_ = UnitsOf(10);
     spacing_ = UnitsOf(6);
     ibmStoredSpacing_ = UnitsOf(6);
-    bold_ = condensed_ = doubleWidth_ = lineDouble_ = false;
+    bold_ = condensed_ = doubleWidth_ = lineDouble_ = draft_ = false;
     left_ = kLeftEdge;
     x_ = left_;
     tabs_.reset();
@@ -201,8 +201,12 @@ bool DotMatrixReader::common(int c) {
     case 'R':
     case 'S':
     case 'U':
+    case 'x': {
+        const int n = arg();
+        draft_ = n == 0 || n == '0';
+        return true;
+    }
     case 'k':
-    case 'x':
     case 'q':
     case 'r':
     case 'w':
@@ -261,7 +265,7 @@ void DotMatrixReader::epsonOnly(int c) {
     }
     case '\\': {
         const int16_t step = static_cast<int16_t>(word());
-        const int64_t unit = horizontalUnit_ ? horizontalUnit_ : pins24_ ? UnitsOf(180) : UnitsOf(120);
+        const int64_t unit = horizontalUnit_ ? horizontalUnit_ : pins24_ && !draft_ ? UnitsOf(180) : UnitsOf(120);
         x_ = std::max(left_, x_ + step * unit);
         return;
     }

@@ -280,6 +280,8 @@ TEST(EscpStream, LineSpacingAndVerticalPositionsInEveryUnit) {
         {"ESC $: 1/60 from the left margin", "A\x1B$" + Word(60) + "B", kLeft + kInch, kTop},
         {"ESC \\ on a 9-pin printer: 1/120", "A\x1B\\" + Word(120) + "B", kLeft + kInch / 10 + kInch, kTop},
         {"ESC \\ on a 24-pin printer: 1/180", pins24 + "A\x1B\\" + Word(180) + "B", kLeft + kInch / 10 + kInch, kTop},
+        {"ESC \\ in a 24-pin printer's draft print: 1/120", pins24 + "\x1Bx\x00"s + "A\x1B\\" + Word(120) + "B",
+         kLeft + kInch / 10 + kInch, kTop},
         {"ESC \\ and ESC $ in the unit of ESC ( U",
          "\x1B(U\x01\x00\x0A\x1B$"s + Word(360) + "A\x1B\\" + Word(0x10000 - 36) + "B",
          kLeft + kInch + kInch / 10 - kInch / 10, kTop},
