@@ -11,9 +11,12 @@ pixels of each are black in the other, page for page, and both have as many
 pages.
 
 A printer places the page where its paper lies, which the stream does not
-say: the render may sit a few dots off the reference. The offset is found
-once per stream on its first page (from the rows' and columns' black
-counts, then refined) and used for every page.
+say, and ghostscript's devices move the picture by their printable margins
+before they write it, not always alike on every page (ljet2p writes the
+second of two identical pages a quarter inch further right than the
+first): the render may sit some dots off the reference. The offset is found
+for each page, within an inch (from the rows' and columns' black counts,
+then refined), and shown.
 
 For dot-matrix modes whose printers cannot fire two adjacent dots of a row,
 a driver leaves out every second dot of a run; there a pixel's left and
@@ -23,6 +26,7 @@ usage: foreign_streams.py ZETTUTIL WORKDIR [NAME...]
 Prints one line per stream with the figures and times; exits 1 if any
 stream falls short, 2 if a tool is missing.
 """
+import multiprocessing
 import os
 import shutil
 import subprocess
@@ -270,7 +274,7 @@ def make_stream(s, work, doc):
 
 
 def check_stream(s, zettutil, work, doc):
-    """One line of figures; True when the stream is drawn faithfully."""
+    """Whether the stream is drawn faithfully, and one line of figures."""
     made = make_stream(s, work, doc)
     prn, got_path = f"{work}/{s.name}.prn", f"{work}/{s.name}-render.pbm"
     start = time.monotonic()
@@ -279,23 +283,20 @@ def check_stream(s, zettutil, work, doc):
             r = subprocess.run([zettutil, "render", "--to", "pbm", "--dpi", f"{s.dpi[0]}x{s.dpi[1]}", prn],
                                stdout=out, stderr=subprocess.PIPE, timeout=60)
     except subprocess.TimeoutExpired:
-        print(f"FAIL {s.name}: zettutil render took more than 60 s")
-        return False
+        return False, f"FAIL {s.name}: zettutil render took more than 60 s"
     took = time.monotonic() - start
     said = r.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
     if r.returncode != 0:
-        print(f"FAIL {s.name}: zettutil render ended with {r.returncode}: {said}")
-        return False
+        return False, f"FAIL {s.name}: zettutil render ended with {r.returncode}: {said}"
     refs, gots = read_pbms(f"{work}/{s.name}-ref.pbm"), read_pbms(got_path)
-    shift = offset(refs[0], gots[0], s.dpi) if gots else (0, 0)
-    figures = [compare(a, b, shift, s.neighbours) for a, b in zip(refs, gots)]
+    shifts = [offset(a, b, s.dpi) for a, b in zip(refs, gots)]
+    figures = [compare(a, b, shift, s.neighbours) for a, b, shift in zip(refs, gots, shifts)]
     worst = min([min(f) for f in figures], default=0.0)
     good = len(refs) == len(gots) and worst >= 0.97
     pages = " ".join(f"{a:.3f}/{b:.3f}" for a, b in figures)
-    print(f"{'ok  ' if good else 'FAIL'} {s.name:20} pages {len(gots)} of {len(refs)}  "
-          f"recall ref/render {pages}  offset {shift[0]},{shift[1]} dots  "
-          f"render {took:.2f} s, made in {made:.2f} s" + (f"  [{said[:200]}]" if said else ""))
-    return good
+    return good, (f"{'ok  ' if good else 'FAIL'} {s.name:20} pages {len(gots)} of {len(refs)}  "
+                  f"black found ref/render {pages}  offsets {' '.join(f'{x},{y}' for x, y in shifts)} dots  "
+                  f"render {took:.2f} s, made in {made:.2f} s" + (f"  [{said[:200]}]" if said else ""))
 
 
 def main():
@@ -312,8 +313,11 @@ def main():
     with open(doc, "w") as f:
         f.write(DOCUMENT)
     streams = [s for s in STREAMS if not names or s.name in names]
-    results = [check_stream(s, zettutil, work, doc) for s in streams]
-    return 0 if all(results) else 1
+    with multiprocessing.Pool(min(4, len(streams))) as pool:
+        results = pool.starmap(check_stream, [(s, zettutil, work, doc) for s in streams])
+    for good, line in results:
+        print(line)
+    return 0 if all(good for good, _ in results) else 1
 
 
 if __name__ == "__main__":
