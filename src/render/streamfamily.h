@@ -17,7 +17,7 @@ std::optional<StreamFamily> StreamFamilyNamed(std::string_view name);
 
 // The family the stream's own commands show: PCL sequences (ESC * b,
 // ESC & a, ESC ( 1 0 U, ...), IBM graphics (ESC Z without ESC *) or Epson
-// ones (ESC * m, ESC t); nullopt when it has none of them (plain text).
+// ones (ESC * m, ESC t, ESC/P 2's ESC . and ESC ( with a length); nullopt when it has none of them (plain text).
 std::optional<StreamFamily> FamilyOfStream(const StreamInput& input);
 inline std::optional<StreamFamily> FamilyOfStream(std::string_view bytes) { return FamilyOfStream({bytes, nullptr}); }
 
