@@ -18,6 +18,13 @@ first): the render may sit some dots off the reference. The offset is found
 for each page, within an inch (from the rows' and columns' black counts,
 then refined), and shown.
 
+At 72 or 144 rows per inch a device's raster may also sit a fraction of a
+row off the reference's grid (its margins are no whole number of rows),
+and its fills then blacken the row on each side of an edge. For such
+streams ghostscript also draws the document at four times the rows, and
+each page may be matched instead against the reference whose row is black
+where any of four such rows is, at any of the four phases.
+
 For dot-matrix modes whose printers cannot fire two adjacent dots of a row,
 a driver leaves out every second dot of a run; there a pixel's left and
 right neighbours count as its own.
@@ -252,12 +259,40 @@ def compare(ref, got, shift, neighbours):
     return recall, precision
 
 
+def phases(fine, height):
+    """The references at a quarter of fine's rows: each row black where
+    any of four rows of fine is, at each of the four phases."""
+    w, h, rows = fine
+    out = []
+    for p in range(4):
+        coarse = [0] * height
+        for y in range(height):
+            for r in rows[max(0, 4 * y - p) : max(0, 4 * y - p + 4)]:
+                coarse[y] |= r
+        out.append((w, height, coarse))
+    return out
+
+
+def best_match(refs, got, s):
+    """The reference of refs (one page's candidates) that the render
+    matches best, with its offset and figures."""
+    best = None
+    for ref in refs:
+        shift = offset(ref, got, s.dpi)
+        figures = compare(ref, got, shift, s.neighbours)
+        if best is None or min(figures) > min(best[1]):
+            best = (shift, figures)
+    return best
+
+
 def make_stream(s, work, doc):
     """Writes the stream and the reference raster; returns the seconds
     ghostscript (and the filter) took to make the stream."""
     res = f"-r{s.dpi[0]}x{s.dpi[1]}"
     prn, ref = f"{work}/{s.name}.prn", f"{work}/{s.name}-ref.pbm"
     run(GS + ["-sDEVICE=pbmraw", res, f"-sOutputFile={ref}", doc])
+    if s.dpi[1] <= 144:
+        run(GS + ["-sDEVICE=pbmraw", f"-r{s.dpi[0]}x{4 * s.dpi[1]}", f"-sOutputFile={work}/{s.name}-ref4.pbm", doc])
     start = time.monotonic()
     if s.device:
         run(GS + [f"-sDEVICE={s.device}", res, f"-sOutputFile={prn}", doc])
@@ -289,8 +324,12 @@ def check_stream(s, zettutil, work, doc):
     if r.returncode != 0:
         return False, f"FAIL {s.name}: zettutil render ended with {r.returncode}: {said}"
     refs, gots = read_pbms(f"{work}/{s.name}-ref.pbm"), read_pbms(got_path)
-    shifts = [offset(a, b, s.dpi) for a, b in zip(refs, gots)]
-    figures = [compare(a, b, shift, s.neighbours) for a, b, shift in zip(refs, gots, shifts)]
+    candidates = [[ref] for ref in refs]
+    if s.dpi[1] <= 144:
+        for page, fine in zip(candidates, read_pbms(f"{work}/{s.name}-ref4.pbm")):
+            page += phases(fine, page[0][1])
+    matches = [best_match(page, got, s) for page, got in zip(candidates, gots)]
+    shifts, figures = [m[0] for m in matches], [m[1] for m in matches]
     worst = min([min(f) for f in figures], default=0.0)
     good = len(refs) == len(gots) and worst >= 0.97
     pages = " ".join(f"{a:.3f}/{b:.3f}" for a, b in figures)
