@@ -378,7 +378,7 @@ const Tool kTools[] = {
      "the IBM Proprinter, P the width and height in\n"
      "percent (100 if not given)\n",
      RunLogo},
-    {"render", "render [--from auto|escp|ibm|pcl] [--to pdf|png] [--dpi N] [FILE|-]",
+    {"render", "render [--from auto|escp|ibm|pcl|pclxl] [--to pdf|png] [--dpi N] [FILE|-]",
      "draws a printer stream (print, logo, a port's\n"
      "bytes) as the printer would print it: a PDF of\n"
      "A4 pages, one per form feed, or a PNG of the\n"

@@ -59,7 +59,7 @@ std::string ParseOption(const std::string& name, const std::string& value, Rende
     if (name == "--from") {
         if (value == "auto") a.family.reset();
         else if (!(a.family = render::StreamFamilyNamed(value)))
-            return "unknown printer family '" + value + "', use auto, escp, ibm or pcl";
+            return "unknown printer family '" + value + "', use auto, escp, ibm, pcl or pclxl";
     } else if (name == "--to") {
         if (value != "pdf" && value != "png") return "unknown output '" + value + "', use pdf or png";
         a.png = value == "png";

@@ -8,7 +8,7 @@
 #include <vector>
 
 // args[0] is "render" or "preview".
-// render [--from auto|escp|ibm|pcl] [--to pdf|png] [--dpi N | --dpi NxM]
+// render [--from auto|escp|ibm|pcl|pclxl] [--to pdf|png] [--dpi N | --dpi NxM]
 // [FILE|-]: the stream comes from FILE, else from standard input (copied
 // into a temporary file first, as is a FILE that is no regular file: the
 // stream is read more than once). The stream is read a piece at a time and

@@ -1,0 +1,142 @@
+#include "render/pclxlcanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+// An ordered 8 x 8 threshold matrix: gray levels become evenly spread dots.
+constexpr int kBayer[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// The first dot whose centre lies at or right of x.
+int32_t FirstDot(double x) { return static_cast<int32_t>(std::ceil(x - 0.5)); }
+
+struct Crossing {
+    double x;
+    int direction;
+};
+
+}  // namespace
+
+XlCanvas::XlCanvas(int32_t width, int32_t height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((width_ + 7) / 8) {
+    bits_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
+    clip_ = whole();
+}
+
+bool XlCanvas::blank() const {
+    return std::all_of(bits_.begin(), bits_.end(), [](uint8_t b) { return b == 0; });
+}
+
+bool XlCanvas::HalftoneWhite(int gray, int32_t x, int32_t y) {
+    if (gray <= 0) return false;
+    if (gray >= 255) return true;
+    return gray * 64 >= (kBayer[y & 7][x & 7] + 1) * 255 - 127;
+}
+
+void XlCanvas::paint(int32_t x, int32_t y, bool sourceWhite, const XlInk& ink) {
+    const bool textureWhite = ink.texture.none || HalftoneWhite(ink.texture.gray, x, y);
+    if ((ink.sourceTransparent && sourceWhite) || (ink.paintTransparent && textureWhite)) return;
+    uint8_t& byte = bits_[index(x, y)];
+    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+    const int destinationWhite = (byte & mask) ? 0 : 1;
+    const int bit = (textureWhite ? 4 : 0) + (sourceWhite ? 2 : 0) + destinationWhite;
+    if ((ink.rop >> bit) & 1) byte &= static_cast<uint8_t>(~mask);
+    else byte |= mask;
+}
+
+bool XlCanvas::clipped(int32_t& first, int32_t& last, int32_t y) const {
+    if (y < std::max(0, FirstDot(clip_.top)) || y >= std::min(height_, FirstDot(clip_.bottom))) return false;
+    first = std::max({first, 0, FirstDot(clip_.left)});
+    last = std::min({last, width_ - 1, FirstDot(clip_.right) - 1});
+    return first <= last;
+}
+
+void XlCanvas::fill(const std::vector<XlPolygon>& polygons, bool evenOdd, const XlInk& ink) {
+    double top = 1e18, bottom = -1e18;
+    for (const XlPolygon& p : polygons)
+        for (const XlPoint& q : p) top = std::min(top, q.y), bottom = std::max(bottom, q.y);
+    if (top > bottom) return;
+    const int32_t firstRow = std::max(0, FirstDot(std::max(top, -1.0)));
+    const int32_t lastRow = std::min(height_, FirstDot(std::min(bottom, static_cast<double>(height_) + 1)));
+    std::vector<Crossing> crossings;
+    for (int32_t y = firstRow; y < lastRow; ++y) {
+        const double centre = y + 0.5;
+        crossings.clear();
+        for (const XlPolygon& p : polygons)
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                const XlPoint& a = p[i];
+                const XlPoint& b = p[(i + 1) % p.size()];
+                if ((a.y <= centre) == (b.y <= centre)) continue;
+                crossings.push_back({a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1});
+            }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding = evenOdd ? winding ^ 1 : winding + crossings[i].direction;
+            if (winding == 0) continue;
+            int32_t first = FirstDot(std::max(crossings[i].x, -1.0));
+            int32_t last = FirstDot(std::min(crossings[i + 1].x, static_cast<double>(width_) + 1)) - 1;
+            if (!clipped(first, last, y)) continue;
+            for (int32_t x = first; x <= last; ++x) paint(x, y, false, ink);
+        }
+    }
+}
+
+void XlCanvas::stroke(const std::vector<XlPolygon>& lines, const std::vector<bool>& closed, double width,
+                      const XlInk& ink) {
+    const double half = std::max(width, 1.0) / 2;
+    std::vector<XlPolygon> quads;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const XlPolygon& line = lines[l];
+        const bool ring = l < closed.size() && closed[l] && line.size() > 2;
+        const std::size_t segments = ring ? line.size() : line.size() - (line.empty() ? 0 : 1);
+        for (std::size_t i = 0; i < segments; ++i) {
+            XlPoint a = line[i], b = line[(i + 1) % line.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+            if (length == 0) {
+                quads.push_back({{a.x - half, a.y - half}, {a.x + half, a.y - half}, {a.x + half, a.y + half},
+                                 {a.x - half, a.y + half}});
+                continue;
+            }
+            const double ux = dx / length * half, uy = dy / length * half;
+            // Ends where another line continues reach out half the width.
+            if (ring || i > 0) a = {a.x - ux, a.y - uy};
+            if (ring || i + 1 < segments) b = {b.x + ux, b.y + uy};
+            XlPolygon quad = {{a.x + uy, a.y - ux}, {b.x + uy, b.y - ux}, {b.x - uy, b.y + ux}, {a.x - uy, a.y + ux}};
+            quads.push_back(std::move(quad));
+        }
+    }
+    // All quads turn the same way, so that overlaps add up and join.
+    for (XlPolygon& q : quads) {
+        double area = 0;
+        for (std::size_t i = 0; i < q.size(); ++i)
+            area += q[i].x * q[(i + 1) % q.size()].y - q[(i + 1) % q.size()].x * q[i].y;
+        if (area < 0) std::reverse(q.begin(), q.end());
+    }
+    fill(quads, false, ink);
+}
+
+void XlCanvas::paintRow(const std::vector<int>& grays, double left, double right, double top, double bottom,
+                        const XlInk& ink) {
+    if (grays.empty() || right <= left) return;
+    const double step = (right - left) / static_cast<double>(grays.size());
+    for (int32_t y = std::max(0, FirstDot(std::max(top, -1.0))); y < FirstDot(bottom) && y < height_; ++y) {
+        int32_t first = FirstDot(std::max(left, -1.0)), last = FirstDot(std::min(right, width_ + 1.0)) - 1;
+        if (!clipped(first, last, y)) continue;
+        for (int32_t x = first; x <= last; ++x) {
+            const auto column = std::min(grays.size() - 1, static_cast<std::size_t>(std::max(0.0, (x + 0.5 - left) / step)));
+            const int gray = grays[column];
+            if (gray == kTransparent) continue;
+            paint(x, y, HalftoneWhite(gray, x, y), ink);
+        }
+    }
+}
+
+}  // namespace render
