@@ -14,8 +14,11 @@ BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev
 # batch; netpbm's ppmtopcx makes test pictures and pbmtolj is the logo speed
 # yardstick; poppler-utils (pdftotext, pdfinfo) and file read the rendered
 # pages back; python3-aiosmtpd and msmtp are the fax test's mail server and
-# sendmail.
-TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file python3-aiosmtpd msmtp
+# sendmail; ghostscript's printer devices and CUPS's raster filters
+# (rastertoepson, rastertohp, in the cups package) write the streams of
+# other drivers that render must draw.
+TEST_PACKAGES := libgtest-dev tmux python3 procps efax netpbm poppler-utils file python3-aiosmtpd msmtp \
+	ghostscript cups
 # dpkg-shlibdeps and dpkg-buildflags, and the package's checks.
 DEB_PACKAGES := dpkg-dev lintian mandoc desktop-file-utils
 PACKAGES := $(BUILD_PACKAGES)
@@ -53,7 +56,9 @@ ci:
 
 # Speed figures: an optimised build of its own with the benchmark programs,
 # then the driver prints each figure beside reading the card file with cat.
-bench: PACKAGES += libbenchmark-dev netpbm
+# netpbm is the logo's yardstick, enscript with ghostscript's ps2pdf the
+# text letter's.
+bench: PACKAGES += libbenchmark-dev netpbm enscript ghostscript
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETT_SANITIZE=OFF \
 	  -DZETT_TESTS=OFF -DZETT_BENCH=ON

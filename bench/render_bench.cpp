@@ -1,12 +1,15 @@
 // Rendering the full-page logo letter (1728 x 2354 pixels, PCL at 300 dpi)
 // to PDF, beside producing its printer stream: the stream alone, reading
 // it into pages, the whole PDF, and zettutil render as a user runs it.
+// And a letter of text alone, drawn by zettutil render beside the same text
+// made into a PDF by enscript and ps2pdf.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/bytesink.h"
 #include "print/logoprint.h"
@@ -66,8 +69,50 @@ void ZettutilRenderPdf(benchmark::State& state) {
         }
 }
 
+// A letter of 48 lines of text of up to 72 characters.
+std::vector<std::string> LetterLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 48; ++i)
+        lines.push_back(i % 6 == 5 ? std::string()
+                                   : "Zeile " + std::to_string(i + 1) +
+                                         ": Sehr geehrte Damen und Herren, anbei das Fax zu Ihrer Anfrage.");
+    return lines;
+}
+
+std::string TextLetterFile(const std::string& name, bool stream) {
+    const std::string path = (std::filesystem::path(LogoPcx()).parent_path() / name).string();
+    std::ofstream out(path, std::ios::binary);
+    if (stream) out << "@";
+    for (const std::string& line : LetterLines()) out << line << (stream ? "\r\n" : "\n");
+    if (stream) out << '\f';
+    return path;
+}
+
+void RenderTextLetterPdf(benchmark::State& state) {
+    const std::string stream = TextLetterFile("textletter.prn", true);
+    for (auto _ : state)
+        if (RunCommand({ZETT_UTIL_BINARY, "render", "--from", "escp", "--to", "pdf", stream}) != 0) {
+            state.SkipWithError("zettutil render failed");
+            break;
+        }
+}
+
+// enscript writes PostScript of the text and ps2pdf (ghostscript) makes it
+// a PDF: the usual way to a PDF of a text on Linux.
+void EnscriptPs2pdfTextLetter(benchmark::State& state) {
+    const std::string text = TextLetterFile("textletter.txt", false);
+    const std::string script = "enscript -q -B -p - '" + text + "' | ps2pdf - -";
+    for (auto _ : state)
+        if (RunCommand({"sh", "-c", script}) != 0) {
+            state.SkipWithError("enscript or ps2pdf failed (packages enscript and ghostscript)");
+            break;
+        }
+}
+
 }  // namespace
 
+BENCHMARK(RenderTextLetterPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EnscriptPs2pdfTextLetter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LogoLetterStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LogoLetterPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LogoLetterPdf)->Unit(benchmark::kMillisecond)->UseRealTime();

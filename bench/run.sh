@@ -68,6 +68,7 @@ goals = [
     ("ListPgUp/cards:100000", None, 20.0, "ms"),
     ("SearchFindingTheLastCard/cards:100000", "Cat/cards:100000", 1.0, "x"),
     ("ZettutilLogoPcl300", "NetpbmPcxToPcl", 0.5, "x"),
+    ("RenderTextLetterPdf", "EnscriptPs2pdfTextLetter", 0.25, "x"),
 ]
 print()
 print("Figures beside their goals:")

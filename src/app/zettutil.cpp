@@ -378,14 +378,14 @@ const Tool kTools[] = {
      "the IBM Proprinter, P the width and height in\n"
      "percent (100 if not given)\n",
      RunLogo},
-    {"render", "render [--from auto|escp|ibm|pcl|pclxl] [--to pdf|png] [--dpi N] [FILE|-]",
+    {"render", "render [--from auto|escp|ibm|pcl|pclxl] [--to pdf|png|pbm] [--dpi N] [FILE|-]",
      "draws a printer stream (print, logo, a port's\n"
      "bytes) as the printer would print it: a PDF of\n"
-     "A4 pages, one per form feed, or a PNG of the\n"
-     "first page at N dots per inch (default 150;\n"
-     "NxM for N across, M down); auto tells the\n"
-     "printer language from the stream, else from\n"
-     "ZETT.CFG's printer type\n",
+     "A4 pages, one per form feed, a PNG of the first\n"
+     "page or a PBM of every page at N dots per inch\n"
+     "(default 150; NxM for N across, M down); auto\n"
+     "tells the printer language from the stream,\n"
+     "else from ZETT.CFG's printer type\n",
      RunRender},
     {"preview", "preview [DIR] N",
      "letter N rendered to a PDF in the temporary\n"

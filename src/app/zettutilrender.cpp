@@ -26,7 +26,7 @@ constexpr int kMaxDpi = 600;
 
 struct RenderArgs {
     std::optional<render::StreamFamily> family;  // nullopt: auto
-    bool png = false;
+    enum class Output { Pdf, Png, Pbm } output = Output::Pdf;
     int dpiX = 150, dpiY = 150;
     std::string file = "-";
     bool haveFile = false;
@@ -61,8 +61,10 @@ std::string ParseOption(const std::string& name, const std::string& value, Rende
         else if (!(a.family = render::StreamFamilyNamed(value)))
             return "unknown printer family '" + value + "', use auto, escp, ibm, pcl or pclxl";
     } else if (name == "--to") {
-        if (value != "pdf" && value != "png") return "unknown output '" + value + "', use pdf or png";
-        a.png = value == "png";
+        if (value == "pdf") a.output = RenderArgs::Output::Pdf;
+        else if (value == "png") a.output = RenderArgs::Output::Png;
+        else if (value == "pbm") a.output = RenderArgs::Output::Pbm;
+        else return "unknown output '" + value + "', use pdf, png or pbm";
     } else if (!ParseDpi(value, a)) {
         return "--dpi needs a number from 1 to " + std::to_string(kMaxDpi) + " (or two, as 240x72), not '" + value +
                "'";
@@ -203,7 +205,13 @@ std::string Render(std::istream& stream, const RenderArgs& a, std::ostream& out,
                std::to_string(kMostEmptyPages) + ", and more than pages with print): not rendered";
     Report(count.report(), err);
     std::string problem;
-    if (a.png) {
+    if (a.output == RenderArgs::Output::Pbm) {
+        render::Document doc([&](render::Page&& p) {
+            if (problem.empty()) problem = render::WritePbm(p, a.dpiX, a.dpiY, out);
+        });
+        render::ReadPrinterStream(input, family, doc);
+        if (problem.empty() && doc.pageCount() == 0) problem = render::WritePbm(render::Page(), a.dpiX, a.dpiY, out);
+    } else if (a.output == RenderArgs::Output::Png) {
         std::optional<render::Page> first;
         render::Document doc([&first](render::Page&& p) {
             if (!first) first = std::move(p);

@@ -82,3 +82,49 @@ TEST(ZettutilRender, StandardInputAndAFileGiveTheSamePages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pictures of a multi-image raw PBM: width, height and rows.
+struct Pbm {
+    int width = 0, height = 0;
+    std::string bits;
+    bool black(int x, int y) const { return bits[y * ((width + 7) / 8) + x / 8] >> (7 - x % 8) & 1; }
+};
+
+std::vector<Pbm> PbmPages(const std::string& file) {
+    std::vector<Pbm> pages;
+    std::istringstream in(file);
+    std::string magic;
+    while (in >> magic && magic == "P4") {
+        Pbm p;
+        in >> p.width >> p.height;
+        in.get();
+        p.bits.resize(static_cast<std::size_t>((p.width + 7) / 8) * p.height);
+        if (!in.read(p.bits.data(), static_cast<std::streamsize>(p.bits.size()))) break;
+        pages.push_back(std::move(p));
+    }
+    return pages;
+}
+
+}  // namespace
+
+TEST(ZettutilRender, APbmHoldsEveryPageAtTheDotsAskedFor) {
+    // ESC * 0: 60 dots per inch across, 8 pins of 1/72 inch; the head
+    // starts 1/6 inch in and down. One column of all eight pins on page
+    // two, none on page one.
+    Outcome r = Render(std::string("Seite 1\f\x1B*\x00\x01\x00\xFF\f", 14), {"--from", "escp", "--to", "pbm", "--dpi", "60x72"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<Pbm> pages = PbmPages(r.out);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].width, 496);  // 210 mm at 60 dpi
+    EXPECT_EQ(pages[1].height, 842);  // 297 mm at 72 dpi
+    int black = 0;
+    for (int y = 0; y < pages[1].height; ++y)
+        for (int x = 0; x < pages[1].width; ++x) black += pages[1].black(x, y);
+    EXPECT_EQ(black, 8);
+    for (int y = 12; y < 20; ++y) EXPECT_TRUE(pages[1].black(10, y)) << y;
+
+    r = Render("", {"--to", "pbm"});
+    EXPECT_EQ(r.code, 2);
+}

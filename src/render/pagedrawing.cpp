@@ -184,6 +184,27 @@ std::string WritePng(const Page& page, int dpiX, int dpiY, std::ostream& out) {
     return {};
 }
 
+std::string WritePbm(const Page& page, int dpiX, int dpiY, std::ostream& out) {
+    FontsReleased release;
+    Surface s = PagePixels(page, dpiX, dpiY);
+    if (!s) return "there is not enough memory for the picture";
+    const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+    const unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    out << "P4\n" << w << ' ' << h << '\n';
+    std::string row(static_cast<std::size_t>(w + 7) / 8, '\0');
+    for (int y = 0; y < h; ++y) {
+        std::fill(row.begin(), row.end(), '\0');
+        for (int x = 0; x < w; ++x) {
+            uint32_t px;
+            std::memcpy(&px, data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, 4);
+            if ((px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF) < 3 * 128) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+        }
+        out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+    return out ? "" : "the PBM cannot be written";
+}
+
 PageRaster RasterOfPage(const Page& page, int dpiX, int dpiY) {
     FontsReleased release;
     PageRaster r;

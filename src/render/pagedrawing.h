@@ -1,5 +1,5 @@
-// Drawing pages with cairo: a PDF of all pages, a PNG of one, or the
-// pixels of one in memory. Text is drawn as text in a monospaced font
+// Drawing pages with cairo: a PDF of all pages, a PNG or PBM of one, or
+// the pixels of one in memory. Text is drawn as text in a monospaced font
 // (found through fontconfig), scaled across so that every character takes
 // its pitch; bit images are drawn as images at their own resolution.
 #pragma once
@@ -40,6 +40,11 @@ std::string WritePdf(const std::vector<Page>& pages, std::ostream& out);
 
 // Writes the page as a PNG of dpiX x dpiY dots per inch.
 std::string WritePng(const Page& page, int dpiX, int dpiY, std::ostream& out);
+
+// Writes the page as a raw PBM (P4) of dpiX x dpiY dots per inch: a pixel
+// darker than middle grey is black. Pages written one after the other make
+// the multi-image files that netpbm reads.
+std::string WritePbm(const Page& page, int dpiX, int dpiY, std::ostream& out);
 
 // The page's pixels at dpiX x dpiY, one byte each: 0 black to 255 white.
 struct PageRaster {
