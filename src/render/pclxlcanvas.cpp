@@ -40,15 +40,37 @@ bool XlCanvas::HalftoneWhite(int gray, int32_t x, int32_t y) {
     return gray * 64 >= (kBayer[y & 7][x & 7] + 1) * 255 - 127;
 }
 
-void XlCanvas::paint(int32_t x, int32_t y, bool sourceWhite, const XlInk& ink) {
-    const bool textureWhite = ink.texture.none || HalftoneWhite(ink.texture.gray, x, y);
-    if ((ink.sourceTransparent && sourceWhite) || (ink.paintTransparent && textureWhite)) return;
-    uint8_t& byte = bits_[index(x, y)];
-    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-    const int destinationWhite = (byte & mask) ? 0 : 1;
-    const int bit = (textureWhite ? 4 : 0) + (sourceWhite ? 2 : 0) + destinationWhite;
-    if ((ink.rop >> bit) & 1) byte &= static_cast<uint8_t>(~mask);
-    else byte |= mask;
+// Eight dots of a byte at once: each of the raster operation's eight
+// terms (texture, source and sheet white or not) adds its dots.
+void XlCanvas::paintBits(int32_t y, int32_t first, int32_t last, const uint8_t* sourceWhite, const uint8_t* touched,
+                         const XlInk& ink) {
+    // The halftone repeats every eight dots: one byte holds a row of it.
+    uint8_t t = 0;
+    for (int32_t x = 0; x < 8; ++x)
+        if (ink.texture.none || HalftoneWhite(ink.texture.gray, x, y)) t |= static_cast<uint8_t>(0x80 >> x);
+    const int32_t firstByte = first / 8, lastByte = last / 8;
+    for (int32_t k = firstByte; k <= lastByte; ++k) {
+        const uint8_t s = sourceWhite[k - firstByte];
+        uint8_t m = touched[k - firstByte];
+        if (ink.sourceTransparent) m &= static_cast<uint8_t>(~s);
+        if (ink.paintTransparent) m &= static_cast<uint8_t>(~t);
+        if (!m) continue;
+        uint8_t& byte = bits_[index(k * 8, y)];
+        const uint8_t d = static_cast<uint8_t>(~byte);
+        uint8_t white = 0;
+        for (int term = 0; term < 8; ++term)
+            if ((ink.rop >> term) & 1)
+                white |= static_cast<uint8_t>((term & 4 ? t : ~t) & (term & 2 ? s : ~s) & (term & 1 ? d : ~d));
+        byte = static_cast<uint8_t>((byte & ~m) | (~white & m));
+    }
+}
+
+void XlCanvas::paintSpan(int32_t y, int32_t first, int32_t last, const XlInk& ink) {
+    const std::size_t bytes = static_cast<std::size_t>(last / 8 - first / 8 + 1);
+    std::vector<uint8_t> source(bytes, 0), touched(bytes, 0xFF);
+    touched.front() &= static_cast<uint8_t>(0xFF >> (first % 8));
+    touched.back() &= static_cast<uint8_t>(0xFF << (7 - last % 8));
+    paintBits(y, first, last, source.data(), touched.data(), ink);
 }
 
 bool XlCanvas::clipped(int32_t& first, int32_t& last, int32_t y) const {
@@ -83,8 +105,7 @@ void XlCanvas::fill(const std::vector<XlPolygon>& polygons, bool evenOdd, const 
             if (winding == 0) continue;
             int32_t first = FirstDot(std::max(crossings[i].x, -1.0));
             int32_t last = FirstDot(std::min(crossings[i + 1].x, static_cast<double>(width_) + 1)) - 1;
-            if (!clipped(first, last, y)) continue;
-            for (int32_t x = first; x <= last; ++x) paint(x, y, false, ink);
+            if (clipped(first, last, y)) paintSpan(y, first, last, ink);
         }
     }
 }
@@ -127,16 +148,61 @@ void XlCanvas::paintRow(const std::vector<int>& grays, double left, double right
                         const XlInk& ink) {
     if (grays.empty() || right <= left) return;
     const double step = (right - left) / static_cast<double>(grays.size());
-    for (int32_t y = std::max(0, FirstDot(std::max(top, -1.0))); y < FirstDot(bottom) && y < height_; ++y) {
-        int32_t first = FirstDot(std::max(left, -1.0)), last = FirstDot(std::min(right, width_ + 1.0)) - 1;
-        if (!clipped(first, last, y)) continue;
+    const int32_t firstRow = std::max({0, FirstDot(std::max(top, -1.0)), FirstDot(std::max(clip_.top, -1.0))});
+    const int32_t endRow =
+        std::min({height_, FirstDot(std::min(bottom, height_ + 1.0)), FirstDot(std::min(clip_.bottom, height_ + 1.0))});
+    int32_t first = FirstDot(std::max(left, -1.0)), last = FirstDot(std::min(right, width_ + 1.0)) - 1;
+    if (firstRow >= endRow || !clipped(first, last, firstRow)) return;
+    // The picture's column under each dot of the span.
+    std::vector<uint32_t> columns(static_cast<std::size_t>(last - first + 1));
+    for (int32_t x = first; x <= last; ++x)
+        columns[static_cast<std::size_t>(x - first)] = static_cast<uint32_t>(
+            std::min(grays.size() - 1, static_cast<std::size_t>(std::max(0.0, (x + 0.5 - left) / step))));
+    const std::size_t bytes = static_cast<std::size_t>(last / 8 - first / 8 + 1);
+    std::vector<uint8_t> source(bytes), touched(bytes);
+    for (int32_t y = firstRow; y < endRow; ++y) {
+        std::fill(source.begin(), source.end(), 0);
+        std::fill(touched.begin(), touched.end(), 0);
         for (int32_t x = first; x <= last; ++x) {
-            const auto column = std::min(grays.size() - 1, static_cast<std::size_t>(std::max(0.0, (x + 0.5 - left) / step)));
-            const int gray = grays[column];
+            const int gray = grays[columns[static_cast<std::size_t>(x - first)]];
             if (gray == kTransparent) continue;
-            paint(x, y, HalftoneWhite(gray, x, y), ink);
+            const std::size_t at = static_cast<std::size_t>(x / 8 - first / 8);
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+            touched[at] |= bit;
+            if (HalftoneWhite(gray, x, y)) source[at] |= bit;
         }
+        paintBits(y, first, last, source.data(), touched.data(), ink);
     }
+}
+
+void XlCanvas::paintWhiteBits(const uint8_t* bits, int32_t count, int32_t x, double top, double bottom,
+                              const XlInk& ink) {
+    const int32_t firstRow = std::max({0, FirstDot(std::max(top, -1.0)), FirstDot(std::max(clip_.top, -1.0))});
+    const int32_t endRow =
+        std::min({height_, FirstDot(std::min(bottom, height_ + 1.0)), FirstDot(std::min(clip_.bottom, height_ + 1.0))});
+    int32_t first = x, last = x + count - 1;
+    if (count <= 0 || firstRow >= endRow || !clipped(first, last, firstRow)) return;
+    const auto sourceBit = [&](int32_t dot) {
+        const int32_t i = dot - x;
+        return (bits[i / 8] >> (7 - i % 8)) & 1;
+    };
+    const std::size_t bytes = static_cast<std::size_t>(last / 8 - first / 8 + 1);
+    std::vector<uint8_t> source(bytes, 0), touched(bytes, 0xFF);
+    touched.front() &= static_cast<uint8_t>(0xFF >> (first % 8));
+    touched.back() &= static_cast<uint8_t>(0xFF << (7 - last % 8));
+    const int32_t shift = x % 8 < 0 ? x % 8 + 8 : x % 8;
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const int32_t dot = (first / 8 + static_cast<int32_t>(k)) * 8;
+        if (shift == 0 && dot >= first && dot + 7 <= last) {
+            source[k] = bits[(dot - x) / 8];
+            continue;
+        }
+        uint8_t b = 0;
+        for (int32_t i = 0; i < 8; ++i)
+            if (dot + i >= first && dot + i <= last && sourceBit(dot + i)) b |= static_cast<uint8_t>(0x80 >> i);
+        source[k] = b;
+    }
+    for (int32_t y = firstRow; y < endRow; ++y) paintBits(y, first, last, source.data(), touched.data(), ink);
 }
 
 }  // namespace render

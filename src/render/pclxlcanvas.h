@@ -50,8 +50,6 @@ public:
 
     // The gray level's halftone at a dot: true when the dot is white.
     static bool HalftoneWhite(int gray, int32_t x, int32_t y);
-    // Paints dot x, y (inside the sheet and clip) with a source dot.
-    void paint(int32_t x, int32_t y, bool sourceWhite, const XlInk& ink);
     // Fills the polygons with a black source (nonzero winding, or even-odd);
     // each polygon is closed.
     void fill(const std::vector<XlPolygon>& polygons, bool evenOdd, const XlInk& ink);
@@ -67,12 +65,22 @@ public:
     void paintRow(const std::vector<int>& grays, double left, double right, double top, double bottom,
                   const XlInk& ink);
 
+    // The same for a row of count dots, one for one on the canvas from
+    // dot x on: bits (bit 7 first) set where the dot is white.
+    void paintWhiteBits(const uint8_t* bits, int32_t count, int32_t x, double top, double bottom, const XlInk& ink);
+
 private:
     std::size_t index(int32_t x, int32_t y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(x / 8);
     }
     // Dots [first, last] of the span that lie inside the clip.
     bool clipped(int32_t& first, int32_t& last, int32_t y) const;
+    // Paints the dots of row y whose bits are set in touched (bytes from
+    // the one holding dot first on), white source dots set in sourceWhite.
+    void paintBits(int32_t y, int32_t first, int32_t last, const uint8_t* sourceWhite, const uint8_t* touched,
+                   const XlInk& ink);
+    // Paints dots [first, last] of row y with a black source.
+    void paintSpan(int32_t y, int32_t first, int32_t last, const XlInk& ink);
 
     int32_t width_ = 0, height_ = 0, stride_ = 0;
     std::vector<uint8_t> bits_;

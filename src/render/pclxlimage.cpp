@@ -30,6 +30,15 @@ std::vector<int> XlPixels::grays(const std::vector<uint8_t>& row) const {
     return out;
 }
 
+int XlPixels::whiteWhenSet() const {
+    if (bits != 1) return -1;
+    if (!indexed) return components == 1 ? 0 : -1;
+    if (palette.size() < 2) return 0;
+    if (palette[0] == 0 && palette[1] == 255) return 0;
+    if (palette[0] == 255 && palette[1] == 0) return 1;
+    return -1;
+}
+
 bool XlImageRows::plain(XlData& data, std::size_t padded) {
     for (std::size_t i = 0; i < padded; ++i) {
         const int c = data.next();

@@ -52,6 +52,10 @@ struct XlPixels {
     }
     // Gray levels of the row's pixels.
     std::vector<int> grays(const std::vector<uint8_t>& row) const;
+    // For pixels that are only black or white, one bit each: 0 when a set
+    // bit is a white pixel, 1 when a clear bit is, -1 when the pixels are
+    // of other kinds.
+    int whiteWhenSet() const;
 };
 
 // Rows decompressed one after the other; run-length data runs on across

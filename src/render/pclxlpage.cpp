@@ -457,11 +457,24 @@ void XlPage::readImage(const XlAttributes& a, XlData& data) {
     const double count = std::min(Number(a, xl::BlockHeight, 0), image_.height - first);
     image_.rows.newBlock();
     const double rowDepth = image_.depth / image_.height;
+    const XlInk imageInk = ink(state_.brush.none ? XlPaint{} : state_.brush);
+    // Black and white pixels one for one on the canvas go eight at a time.
+    const int inverted = image_.pixels.whiteWhenSet();
+    const bool oneForOne = inverted >= 0 && image_.width == image_.pixels.width;
+    std::vector<uint8_t> white;
     for (int32_t r = 0; r < count; ++r) {
         const bool whole = image_.rows.read(data, compression, pad, dataBigEndian_);
         const double top = image_.top + (first + r) * rowDepth;
-        canvas_.paintRow(image_.pixels.grays(image_.rows.row()), image_.left, image_.left + image_.width, top,
-                         top + rowDepth, ink(state_.brush.none ? XlPaint{} : state_.brush));
+        if (oneForOne) {
+            white = image_.rows.row();
+            if (inverted)
+                for (uint8_t& b : white) b = static_cast<uint8_t>(~b);
+            canvas_.paintWhiteBits(white.data(), image_.pixels.width, static_cast<int32_t>(std::ceil(image_.left - 0.5)),
+                                   top, top + rowDepth, imageInk);
+        } else {
+            canvas_.paintRow(image_.pixels.grays(image_.rows.row()), image_.left, image_.left + image_.width, top,
+                             top + rowDepth, imageInk);
+        }
         if (!whole) {
             doc_.problem("a PCL XL image's data ends before its rows");
             return;
