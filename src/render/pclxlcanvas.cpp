@@ -112,7 +112,9 @@ void XlCanvas::fill(const std::vector<XlPolygon>& polygons, bool evenOdd, const 
 
 void XlCanvas::stroke(const std::vector<XlPolygon>& lines, const std::vector<bool>& closed, double width,
                       const XlInk& ink) {
-    const double half = std::max(width, 1.0) / 2;
+    // A line covers the dots it touches, as a printer's rasteriser draws
+    // it: half a dot more on each side than the dots whose centres it holds.
+    const double half = std::max(width, 1.0) / 2 + 0.5;
     std::vector<XlPolygon> quads;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const XlPolygon& line = lines[l];

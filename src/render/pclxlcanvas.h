@@ -53,7 +53,8 @@ public:
     // Fills the polygons with a black source (nonzero winding, or even-odd);
     // each polygon is closed.
     void fill(const std::vector<XlPolygon>& polygons, bool evenOdd, const XlInk& ink);
-    // The lines through the points, width wide (at least one dot); closed
+    // The lines through the points, width wide (at least one dot) and the
+    // dots they touch at their edges; closed
     // ones join their last point to the first. Square ends where lines
     // meet, so that corners are whole.
     void stroke(const std::vector<XlPolygon>& lines, const std::vector<bool>& closed, double width,

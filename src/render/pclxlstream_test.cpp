@@ -289,11 +289,12 @@ TEST(PclXlStream, RectanglesPathsAndTheirPaint) {
     const render::Page& p = doc.pages()[0];
     EXPECT_TRUE(Dot(p, 300, 10, 20) && Dot(p, 300, 29, 24));
     EXPECT_FALSE(Dot(p, 300, 30, 22) || Dot(p, 300, 20, 25) || Dot(p, 300, 9, 22));
-    // The frame: 4 dots across its edges, the corners whole, inside empty.
-    EXPECT_TRUE(Dot(p, 300, 98, 98) && Dot(p, 300, 101, 125) && Dot(p, 300, 201, 151));
-    EXPECT_FALSE(Dot(p, 300, 97, 125) || Dot(p, 300, 103, 125) || Dot(p, 300, 150, 125));
-    EXPECT_TRUE(Dot(p, 300, 300, 299) && Dot(p, 300, 399, 300));
-    EXPECT_FALSE(Dot(p, 300, 350, 297) || Dot(p, 300, 350, 302));
+    // The frame: the 4 dots across its edges and the dot they touch, the
+    // corners whole, inside empty.
+    EXPECT_TRUE(Dot(p, 300, 97, 97) && Dot(p, 300, 97, 125) && Dot(p, 300, 101, 125) && Dot(p, 300, 201, 151));
+    EXPECT_FALSE(Dot(p, 300, 96, 125) || Dot(p, 300, 102, 125) || Dot(p, 300, 150, 125) || Dot(p, 300, 202, 152));
+    EXPECT_TRUE(Dot(p, 300, 300, 297) && Dot(p, 300, 399, 301));
+    EXPECT_FALSE(Dot(p, 300, 350, 296) || Dot(p, 300, 350, 302));
     EXPECT_TRUE(Dot(p, 300, 505, 505));
     EXPECT_FALSE(Dot(p, 300, 520, 520));
     int gray = 0;
@@ -346,7 +347,7 @@ TEST(PclXlStream, DownloadedBitmapCharactersDrawnAtTheCursor) {
 TEST(PclXlStream, UnitsOfMeasureAndPjlAroundJobs) {
     // Two jobs, each behind PJL; the second in millimetres, high byte first.
     Xl first(false, "\x1B%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE = PCLXL\r\n");
-    first.session(600).page().ub(0).attr(0x09).op(0x63).box(600, 600, 1200, 1200).attr(0x42).op(0xA0).endPage();
+    first.session(600).page().ub(0).attr(0x09).op(0x63).ub(0).attr(0x05).op(0x79).box(600, 600, 1200, 1200).attr(0x42).op(0xA0).endPage();
     Xl second(true, "\x1B%-12345X@PJL ENTER LANGUAGE=PCLXL\r\n");
     second.xy(1, 1).attr(0x89).ub(1).attr(0x86).op(0x41).ub(0).attr(0x88).ub(0).attr(0x82).op(0x48).page();
     second.ub(0).attr(0x09).op(0x63).ub(0).attr(0x05).op(0x79).box(50, 50, 100, 100).attr(0x42).op(0xA0).endPage();

@@ -101,7 +101,7 @@ check "a stream cut inside a raster row gives a page and says so" \
     bash -c '[ "$1" = 0 ] && pdfinfo "$2" | grep -q "^Pages: *1$" && grep -q "ends inside a raster row" "$3"' \
     _ "$code" "$WORK/cut.pdf" "$WORK/cut.err"
 python3 -c 'import random, sys; random.seed(13); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range(200000)))' > "$WORK/random.bin"
-for from in auto escp ibm pcl; do
+for from in auto escp ibm pcl pclxl; do
     timeout 60 "$Z" render --from "$from" "$WORK/random.bin" > "$WORK/random.pdf" 2>/dev/null; code=$?
     check "random bytes read as $from: a PDF, no crash" bash -c '[ "$1" = 0 ] && pdfinfo "$2" >/dev/null' _ "$code" "$WORK/random.pdf"
 done
