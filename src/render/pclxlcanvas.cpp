@@ -14,8 +14,12 @@ constexpr int kBayer[8][8] = {
     {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
-// The first dot whose centre lies at or right of x.
-int32_t FirstDot(double x) { return static_cast<int32_t>(std::ceil(x - 0.5)); }
+// The first dot whose centre lies at or right of x (far off the sheet
+// for coordinates beyond any sheet, none of them a number included).
+int32_t FirstDot(double x) {
+    if (!(x == x)) return -(1 << 30);
+    return static_cast<int32_t>(std::ceil(std::clamp(x, -1e9, 1e9) - 0.5));
+}
 
 struct Crossing {
     double x;
@@ -49,6 +53,8 @@ void XlCanvas::paintBits(int32_t y, int32_t first, int32_t last, const uint8_t* 
     for (int32_t x = 0; x < 8; ++x)
         if (ink.texture.none || HalftoneWhite(ink.texture.gray, x, y)) t |= static_cast<uint8_t>(0x80 >> x);
     const int32_t firstByte = first / 8, lastByte = last / 8;
+    spend(static_cast<uint64_t>(lastByte - firstByte + 1));
+    if (exhausted()) return;
     for (int32_t k = firstByte; k <= lastByte; ++k) {
         const uint8_t s = sourceWhite[k - firstByte];
         uint8_t m = touched[k - firstByte];
@@ -80,24 +86,43 @@ bool XlCanvas::clipped(int32_t& first, int32_t& last, int32_t y) const {
     return first <= last;
 }
 
+// Edges sorted by their top; each row looks only at the edges that cross
+// it, so that a path of many small shapes costs what its shapes do.
 void XlCanvas::fill(const std::vector<XlPolygon>& polygons, bool evenOdd, const XlInk& ink) {
-    double top = 1e18, bottom = -1e18;
+    struct Edge {
+        XlPoint a, b;  // a above b
+        int direction;
+    };
+    std::vector<Edge> edges;
     for (const XlPolygon& p : polygons)
-        for (const XlPoint& q : p) top = std::min(top, q.y), bottom = std::max(bottom, q.y);
-    if (top > bottom) return;
-    const int32_t firstRow = std::max(0, FirstDot(std::max(top, -1.0)));
-    const int32_t lastRow = std::min(height_, FirstDot(std::min(bottom, static_cast<double>(height_) + 1)));
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const XlPoint& a = p[i];
+            const XlPoint& b = p[(i + 1) % p.size()];
+            if (a.y == b.y || !std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+                continue;
+            edges.push_back(a.y < b.y ? Edge{a, b, 1} : Edge{b, a, -1});
+        }
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.a.y < r.a.y; });
+    spend(edges.size());
+    std::vector<const Edge*> active;
     std::vector<Crossing> crossings;
-    for (int32_t y = firstRow; y < lastRow; ++y) {
+    std::size_t next = 0;
+    const int32_t endRow = std::min(height_, FirstDot(std::min(clip_.bottom, height_ + 1.0)));
+    for (int32_t y = std::max(0, FirstDot(std::max(clip_.top, -1.0))); y < endRow && !exhausted(); ++y) {
         const double centre = y + 0.5;
+        while (next < edges.size() && edges[next].a.y <= centre) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [centre](const Edge* e) { return e->b.y <= centre; }),
+                     active.end());
+        if (active.empty()) {
+            if (next == edges.size()) break;
+            // Straight on to the row of the next edge.
+            y = std::max(y, FirstDot(std::min(edges[next].a.y, static_cast<double>(height_))) - 1);
+            continue;
+        }
+        spend(active.size());
         crossings.clear();
-        for (const XlPolygon& p : polygons)
-            for (std::size_t i = 0; i < p.size(); ++i) {
-                const XlPoint& a = p[i];
-                const XlPoint& b = p[(i + 1) % p.size()];
-                if ((a.y <= centre) == (b.y <= centre)) continue;
-                crossings.push_back({a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1});
-            }
+        for (const Edge* e : active)
+            crossings.push_back({e->a.x + (centre - e->a.y) * (e->b.x - e->a.x) / (e->b.y - e->a.y), e->direction});
         std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
         int winding = 0;
         for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
@@ -159,10 +184,11 @@ void XlCanvas::paintRow(const std::vector<int>& grays, double left, double right
     std::vector<uint32_t> columns(static_cast<std::size_t>(last - first + 1));
     for (int32_t x = first; x <= last; ++x)
         columns[static_cast<std::size_t>(x - first)] = static_cast<uint32_t>(
-            std::min(grays.size() - 1, static_cast<std::size_t>(std::max(0.0, (x + 0.5 - left) / step))));
+            std::clamp((x + 0.5 - left) / step, 0.0, static_cast<double>(grays.size() - 1)));
     const std::size_t bytes = static_cast<std::size_t>(last / 8 - first / 8 + 1);
     std::vector<uint8_t> source(bytes), touched(bytes);
-    for (int32_t y = firstRow; y < endRow; ++y) {
+    for (int32_t y = firstRow; y < endRow && !exhausted(); ++y) {
+        spend(columns.size());
         std::fill(source.begin(), source.end(), 0);
         std::fill(touched.begin(), touched.end(), 0);
         for (int32_t x = first; x <= last; ++x) {

@@ -63,6 +63,11 @@ public:
     // kTransparent, left as it is), stretched over [left, right) of the
     // canvas rows [top, bottom).
     static constexpr int kTransparent = 256;
+    // The work a page may take: many times what painting every dot of the
+    // largest sheet over and over costs. A stream that asks for more (a
+    // damaged one, or one made to hang its reader) stops painting there.
+    static constexpr uint64_t kMostWork = uint64_t{1} << 29;
+    bool exhausted() const { return work_ > kMostWork; }
     void paintRow(const std::vector<int>& grays, double left, double right, double top, double bottom,
                   const XlInk& ink);
 
@@ -83,7 +88,10 @@ private:
     // Paints dots [first, last] of row y with a black source.
     void paintSpan(int32_t y, int32_t first, int32_t last, const XlInk& ink);
 
+    void spend(uint64_t work) { work_ += work; }
+
     int32_t width_ = 0, height_ = 0, stride_ = 0;
+    uint64_t work_ = 0;
     std::vector<uint8_t> bits_;
     XlClip clip_;
 };

@@ -17,6 +17,14 @@ constexpr int kMostCanvasDpi = 1200;
 constexpr int32_t kMostImageSide = 1 << 16;
 constexpr std::size_t kMostFontBytes = 1 << 20;
 constexpr double kMostCoordinate = 1e7;
+constexpr double kMostScale = 1e4;  // dots a user unit
+
+// A page scale kept within what any page can use, and never 0, so that
+// dots can be turned back into user units.
+double Scale(double s) {
+    if (!(std::abs(s) >= 1 / kMostScale)) return s < 0 ? -1 / kMostScale : 1 / kMostScale;
+    return std::clamp(s, -kMostScale, kMostScale);
+}
 
 const XlValue* Find(const XlAttributes& a, int id) {
     auto it = a.find(id);
@@ -144,6 +152,8 @@ void XlPage::beginPage(const XlAttributes& a) {
 
 void XlPage::endPage() {
     if (!pageOpen_) return;
+    if (canvas_.exhausted())
+        doc_.problem("a PCL XL page asks for more painting than any page needs: the rest of it is left out");
     if (!canvas_.blank())
         doc_.putImageRows(0, 0, dpi_, dpi_, canvas_.width(), canvas_.height(), canvas_.bits().data());
     doc_.endPage();
@@ -334,8 +344,8 @@ bool XlPage::transforms(int tag, const XlAttributes& a) {
         return true;
     }
     case xl::SetPageScale:
-        state_.scaleX *= Number(a, xl::PageScale, 1, 0);
-        state_.scaleY *= Number(a, xl::PageScale, 1, 1);
+        state_.scaleX = Scale(state_.scaleX * Number(a, xl::PageScale, 1, 0));
+        state_.scaleY = Scale(state_.scaleY * Number(a, xl::PageScale, 1, 1));
         return true;
     case xl::SetPageDefaultCTM:
         state_.originX = state_.originY = 0;
@@ -400,7 +410,7 @@ void XlPage::text(const XlAttributes& a) {
     const XlValue* dx = Find(a, xl::XSpacingData);
     const XlValue* dy = Find(a, xl::YSpacingData);
     const XlInk brush = ink(state_.brush);
-    for (std::size_t i = 0; i < codes->numbers.size(); ++i) {
+    for (std::size_t i = 0; i < codes->numbers.size() && !canvas_.exhausted(); ++i) {
         auto g = f.glyphs.find(static_cast<int>(codes->numbers[i]));
         const XlPoint at = cursorDots();
         double advance = 0;
