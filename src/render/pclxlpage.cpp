@@ -144,8 +144,6 @@ void XlPage::beginPage(const XlAttributes& a) {
     resetState();
     cursorX_ = cursorY_ = 0;
     path_.clear();
-    closed_.clear();
-    subPathOpen_ = false;
     image_.active = false;
     pageOpen_ = true;
 }
@@ -179,82 +177,55 @@ XlInk XlPage::ink(const XlPaint& texture) const {
 void XlPage::moveTo(double x, double y) {
     cursorX_ = x;
     cursorY_ = y;
-    subPathOpen_ = false;
+    path_.breakOff();
 }
 
-void XlPage::lineTo(const XlPoint& dots) {
-    if (!subPathOpen_) {
-        path_.push_back({cursorDots()});
-        closed_.push_back(false);
-        subPathOpen_ = true;
-    }
-    path_.back().push_back(dots);
+void XlPage::cursorAt(const XlPoint& dots) {
     cursorX_ = (dots.x - state_.originX) / state_.scaleX;
     cursorY_ = (dots.y - state_.originY) / state_.scaleY;
 }
 
-void XlPage::curveTo(const XlPoint& c1, const XlPoint& c2, const XlPoint& end) {
-    const XlPoint start = cursorDots();
-    const double length = std::hypot(c1.x - start.x, c1.y - start.y) + std::hypot(c2.x - c1.x, c2.y - c1.y) +
-                          std::hypot(end.x - c2.x, end.y - c2.y);
-    const int steps = static_cast<int>(std::clamp(length / 3, 4.0, 256.0));
-    for (int i = 1; i <= steps; ++i) {
-        const double t = static_cast<double>(i) / steps, u = 1 - t;
-        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        lineTo({a * start.x + b * c1.x + c * c2.x + d * end.x, a * start.y + b * c1.y + c * c2.y + d * end.y});
-    }
+void XlPage::lineTo(const XlPoint& dots) {
+    path_.lineTo(cursorDots(), dots);
+    cursorAt(dots);
 }
 
-void XlPage::closeSubPath() {
-    if (!subPathOpen_) return;
-    closed_.back() = true;
-    const XlPoint first = path_.back().front();
-    cursorX_ = (first.x - state_.originX) / state_.scaleX;
-    cursorY_ = (first.y - state_.originY) / state_.scaleY;
-    subPathOpen_ = false;
+void XlPage::curveTo(const XlPoint& c1, const XlPoint& c2, const XlPoint& end) {
+    path_.curveTo(cursorDots(), c1, c2, end);
+    cursorAt(end);
 }
 
 void XlPage::rectanglePath(const XlValue& box) {
     const double x1 = box.at(0), y1 = box.at(1), x2 = box.at(2), y2 = box.at(3);
-    path_.push_back({toDots(x1, y1), toDots(x2, y1), toDots(x2, y2), toDots(x1, y2)});
-    closed_.push_back(true);
-    subPathOpen_ = false;
+    path_.addClosed({toDots(x1, y1), toDots(x2, y1), toDots(x2, y2), toDots(x1, y2)});
 }
 
 void XlPage::ellipsePath(const XlValue& box) {
     const double cx = (box.at(0) + box.at(2)) / 2, cy = (box.at(1) + box.at(3)) / 2;
     const double rx = std::abs(box.at(2) - box.at(0)) / 2, ry = std::abs(box.at(3) - box.at(1)) / 2;
     XlPolygon ring;
-    const int steps = static_cast<int>(std::clamp((rx * state_.scaleX + ry * state_.scaleY) * 2, 16.0, 1024.0));
+    const double around = (rx * std::abs(state_.scaleX) + ry * std::abs(state_.scaleY)) * 2;
+    const int steps = static_cast<int>(std::clamp(around, 16.0, 1024.0));
     for (int i = 0; i < steps; ++i) {
         const double angle = 2 * M_PI * i / steps;
         ring.push_back(toDots(cx + rx * std::cos(angle), cy + ry * std::sin(angle)));
     }
-    path_.push_back(std::move(ring));
-    closed_.push_back(true);
-    subPathOpen_ = false;
+    path_.addClosed(std::move(ring));
 }
 
 void XlPage::paintPath() {
-    if (!state_.brush.none) {
-        std::vector<XlPolygon> areas;
-        for (const XlPolygon& p : path_)
-            if (p.size() > 2) areas.push_back(p);
-        canvas_.fill(areas, state_.evenOdd, ink(state_.brush));
-    }
+    if (!state_.brush.none) canvas_.fill(path_.areas(), state_.evenOdd, ink(state_.brush));
     if (!state_.pen.none)
-        canvas_.stroke(path_, closed_, state_.penWidth * std::max(std::abs(state_.scaleX), std::abs(state_.scaleY)),
-                       ink(state_.pen));
+        canvas_.stroke(path_.subpaths(), path_.closed(),
+                       state_.penWidth * std::max(std::abs(state_.scaleX), std::abs(state_.scaleY)), ink(state_.pen));
 }
 
 bool XlPage::path(int tag, const XlAttributes& a) {
     switch (tag) {
-    case xl::NewPath:
-        path_.clear();
-        closed_.clear();
-        subPathOpen_ = false;
+    case xl::NewPath: path_.clear(); return true;
+    case xl::CloseSubPath:
+        if (auto first = path_.close()) cursorAt(*first);
         return true;
-    case xl::CloseSubPath: closeSubPath(); return true;
     case xl::LinePath:
     case xl::LineRelPath:
         if (const XlValue* e = Find(a, xl::EndPoint)) {
@@ -275,10 +246,7 @@ bool XlPage::path(int tag, const XlAttributes& a) {
     case xl::EllipsePath:
     case xl::Rectangle:
     case xl::Ellipse:
-        if (tag == xl::Rectangle || tag == xl::Ellipse) {
-            path_.clear();
-            closed_.clear();
-        }
+        if (tag == xl::Rectangle || tag == xl::Ellipse) path_.clear();
         if (const XlValue* box = Find(a, xl::BoundingBox))
             (tag == xl::RectanglePath || tag == xl::Rectangle) ? rectanglePath(*box) : ellipsePath(*box);
         if (tag == xl::Rectangle || tag == xl::Ellipse) paintPath();
@@ -378,7 +346,7 @@ bool XlPage::clips(int tag, const XlAttributes& a) {
             if (!box) return true;
             points = {toDots(box->at(0), box->at(1)), toDots(box->at(2), box->at(3))};
         } else {
-            for (const XlPolygon& p : path_) points.insert(points.end(), p.begin(), p.end());
+            for (const XlPolygon& p : path_.subpaths()) points.insert(points.end(), p.begin(), p.end());
         }
         if (points.empty()) return true;
         c = {1e18, 1e18, -1e18, -1e18};

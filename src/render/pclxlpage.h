@@ -14,6 +14,7 @@
 #include "render/pclxlcanvas.h"
 #include "render/pclxlfont.h"
 #include "render/pclxlimage.h"
+#include "render/pclxlpath.h"
 #include "render/pclxltokens.h"
 
 namespace render {
@@ -62,9 +63,10 @@ private:
     XlPoint toDots(double x, double y) const;
     XlPoint cursorDots() const { return toDots(cursorX_, cursorY_); }
     void moveTo(double x, double y);
+    // The cursor to a point on the canvas.
+    void cursorAt(const XlPoint& dots);
     void lineTo(const XlPoint& dots);
     void curveTo(const XlPoint& c1, const XlPoint& c2, const XlPoint& end);
-    void closeSubPath();
     void rectanglePath(const XlValue& box);
     void ellipsePath(const XlValue& box);
     void paintPath();
@@ -89,9 +91,7 @@ private:
     State state_;
     std::vector<State> saved_;
     double cursorX_ = 0, cursorY_ = 0;
-    std::vector<XlPolygon> path_;
-    std::vector<bool> closed_;
-    bool subPathOpen_ = false;
+    XlPath path_;
     Image image_;
     std::map<std::string, XlFont> fonts_;
     std::string fontLoading_, charFont_;
