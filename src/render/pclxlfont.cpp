@@ -51,4 +51,34 @@ bool ParseXlGlyph(const std::string& d, XlGlyph& g) {
     return true;
 }
 
+void XlFonts::beginHeader(const std::string& name) {
+    loading_ = name;
+    fonts_[name] = XlFont();
+}
+
+bool XlFonts::headerData(const std::string& bytes) {
+    XlFont& font = fonts_[loading_];
+    if (font.header.size() + bytes.size() > kMostBytes) return false;
+    font.header += bytes;
+    return true;
+}
+
+bool XlFonts::endHeader() { return ParseXlFontHeader(fonts_[loading_]); }
+
+const XlFont* XlFonts::loaded() const { return find(loading_); }
+
+XlFonts::Character XlFonts::character(int code, const std::string& data) {
+    auto font = fonts_.find(characterFont_);
+    if (font == fonts_.end() || !font->second.bitmap) return Character::NoFont;
+    XlGlyph glyph;
+    if (!ParseXlGlyph(data, glyph)) return Character::NoBitmap;
+    font->second.glyphs[code] = std::move(glyph);
+    return Character::Kept;
+}
+
+const XlFont* XlFonts::find(const std::string& name) const {
+    auto font = fonts_.find(name);
+    return font == fonts_.end() ? nullptr : &font->second;
+}
+
 }  // namespace render

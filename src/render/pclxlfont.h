@@ -29,6 +29,35 @@ struct XlFont {
     std::map<int, XlGlyph> glyphs;
 };
 
+// The fonts a session has downloaded, by name, and the one being loaded.
+class XlFonts {
+public:
+    // The most bytes a font header or character may have.
+    static constexpr std::size_t kMostBytes = 1 << 20;
+
+    // BeginFontHeader: a new font of that name takes the place of any old one.
+    void beginHeader(const std::string& name);
+    // ReadFontHeader's data; false when the header grows beyond kMostBytes.
+    bool headerData(const std::string& bytes);
+    // EndFontHeader: the header is read; false when it is too short to be one.
+    bool endHeader();
+    // The font whose header was read last, or null.
+    const XlFont* loaded() const;
+    // BeginChar: the font that the characters that follow belong to.
+    void beginCharacters(const std::string& name) { characterFont_ = name; }
+    // ReadChar's data for one character code: kept when its font is a
+    // bitmap font and the data a bitmap character.
+    enum class Character { Kept, NoBitmap, NoFont };
+    Character character(int code, const std::string& data);
+    void remove(const std::string& name) { fonts_.erase(name); }
+    // The font of that name, or null.
+    const XlFont* find(const std::string& name) const;
+
+private:
+    std::map<std::string, XlFont> fonts_;
+    std::string loading_, characterFont_;
+};
+
 // Reads the font header's kind and resolution; false when the header is
 // too short to be one.
 bool ParseXlFontHeader(XlFont& font);

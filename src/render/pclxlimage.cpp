@@ -1,6 +1,7 @@
 #include "render/pclxlimage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace render {
 
@@ -109,6 +110,36 @@ bool XlImageRows::read(XlData& data, XlCompression compression, int pad, bool bi
     case XlCompression::DeltaRow: return deltaRow(data, bigEndian);
     default: return false;
     }
+}
+
+XlImage::XlImage(XlPixels pixels, int32_t height, double left, double top, double width, double depth)
+    : active_(true), pixels_(std::move(pixels)), height_(height), left_(left), top_(top), width_(width),
+      depth_(depth), rows_(pixels_.rowBytes()) {}
+
+bool XlImage::paintRows(XlData& data, XlCompression compression, int pad, bool bigEndian, double first, double count,
+                        XlCanvas& canvas, const XlInk& ink) {
+    count = std::min(count, height_ - first);
+    rows_.newBlock();
+    const double rowDepth = depth_ / height_;
+    // Black and white pixels one for one on the canvas go eight at a time.
+    const int inverted = pixels_.whiteWhenSet();
+    const bool oneForOne = inverted >= 0 && width_ == pixels_.width;
+    std::vector<uint8_t> white;
+    for (int32_t r = 0; r < count; ++r) {
+        const bool whole = rows_.read(data, compression, pad, bigEndian);
+        const double top = top_ + (first + r) * rowDepth;
+        if (oneForOne) {
+            white = rows_.row();
+            if (inverted)
+                for (uint8_t& b : white) b = static_cast<uint8_t>(~b);
+            canvas.paintWhiteBits(white.data(), pixels_.width, static_cast<int32_t>(std::ceil(left_ - 0.5)), top,
+                                  top + rowDepth, ink);
+        } else {
+            canvas.paintRow(pixels_.grays(rows_.row()), left_, left_ + width_, top, top + rowDepth, ink);
+        }
+        if (!whole) return false;
+    }
+    return true;
 }
 
 }  // namespace render

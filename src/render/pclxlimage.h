@@ -1,11 +1,13 @@
-// The rows of a PCL XL image: the embedded data of ReadImage decompressed
-// (none, run length, delta row) and its pixels turned into gray levels
-// through the color space, depth and palette the image was begun with.
+// PCL XL images: the embedded data of ReadImage decompressed (none, run
+// length, delta row), its pixels turned into gray levels through the color
+// space, depth and palette the image was begun with, and its rows painted
+// where the image lies on the canvas.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "render/pclxlcanvas.h"
 #include "render/streambytes.h"
 
 namespace render {
@@ -81,6 +83,28 @@ private:
     std::size_t runLeft_ = 0;
     bool runRepeats_ = false;
     int runByte_ = 0;
+};
+
+// An image that BeginImage began and the ReadImage blocks that follow
+// paint: pixels.width x height pixels stretched over the canvas from left,
+// top, width x depth dots.
+class XlImage {
+public:
+    XlImage() = default;
+    XlImage(XlPixels pixels, int32_t height, double left, double top, double width, double depth);
+    bool active() const { return active_; }
+    void end() { active_ = false; }
+    // Rows first to first + count - 1 (those of the image) read from data
+    // and painted with ink; false when the data ends before them.
+    bool paintRows(XlData& data, XlCompression compression, int pad, bool bigEndian, double first, double count,
+                   XlCanvas& canvas, const XlInk& ink);
+
+private:
+    bool active_ = false;
+    XlPixels pixels_;
+    int32_t height_ = 0;
+    double left_ = 0, top_ = 0, width_ = 0, depth_ = 0;
+    XlImageRows rows_{0};
 };
 
 }  // namespace render

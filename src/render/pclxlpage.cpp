@@ -15,7 +15,6 @@ namespace {
 constexpr double kMostCanvasDots = 1 << 27;
 constexpr int kMostCanvasDpi = 1200;
 constexpr int32_t kMostImageSide = 1 << 16;
-constexpr std::size_t kMostFontBytes = 1 << 20;
 constexpr double kMostCoordinate = 1e7;
 constexpr double kMostScale = 1e4;  // dots a user unit
 
@@ -40,6 +39,15 @@ double Number(const XlAttributes& a, int id, double otherwise, std::size_t i = 0
 std::string Text(const XlValue& v) {
     std::string s;
     for (double n : v.numbers) s += static_cast<char>(std::toupper(static_cast<int>(n) & 0xFF));
+    return s;
+}
+
+// The font name attribute's bytes as they are.
+std::string Name(const XlAttributes& a) {
+    const XlValue* v = Find(a, xl::FontName);
+    std::string s;
+    if (v)
+        for (double n : v->numbers) s += static_cast<char>(static_cast<int>(n) & 0xFF);
     return s;
 }
 
@@ -144,7 +152,7 @@ void XlPage::beginPage(const XlAttributes& a) {
     resetState();
     cursorX_ = cursorY_ = 0;
     path_.clear();
-    image_.active = false;
+    image_.end();
     pageOpen_ = true;
 }
 
@@ -368,12 +376,12 @@ bool XlPage::clips(int tag, const XlAttributes& a) {
 void XlPage::text(const XlAttributes& a) {
     const XlValue* codes = Find(a, xl::TextData);
     if (!codes) return;
-    auto font = fonts_.find(state_.font);
-    if (font == fonts_.end() || !font->second.bitmap) {
-        unknown(font == fonts_.end() ? "PCL XL text in a printer font" : "PCL XL text in a scalable font");
+    const XlFont* font = fonts_.find(state_.font);
+    if (!font || !font->bitmap) {
+        unknown(font ? "PCL XL text in a scalable font" : "PCL XL text in a printer font");
         return;
     }
-    const XlFont& f = font->second;
+    const XlFont& f = *font;
     const double dotX = dpi_ / static_cast<double>(f.resolutionX), dotY = dpi_ / static_cast<double>(f.resolutionY);
     const XlValue* dx = Find(a, xl::XSpacingData);
     const XlValue* dy = Find(a, xl::YSpacingData);
@@ -400,83 +408,51 @@ void XlPage::text(const XlAttributes& a) {
 }
 
 void XlPage::beginImage(const XlAttributes& a) {
-    image_ = Image();
-    XlPixels& p = image_.pixels;
+    XlPixels p;
     p.indexed = Number(a, xl::ColorMapping, 0) == 1;
     const int depth = static_cast<int>(Number(a, xl::ColorDepth, 0));
     p.bits = depth == 0 ? 1 : depth == 1 ? 4 : 8;
     p.components = state_.rgb ? 3 : 1;
     p.palette = state_.palette;
     p.width = static_cast<int32_t>(Number(a, xl::SourceWidth, 0));
-    image_.height = static_cast<int32_t>(Number(a, xl::SourceHeight, 0));
-    if (p.width <= 0 || image_.height <= 0 || p.width > kMostImageSide || image_.height > kMostImageSide) {
-        doc_.problem("a PCL XL image has a size of " + std::to_string(p.width) + " x " + std::to_string(image_.height) +
+    const auto height = static_cast<int32_t>(Number(a, xl::SourceHeight, 0));
+    image_ = XlImage();
+    if (p.width <= 0 || height <= 0 || p.width > kMostImageSide || height > kMostImageSide) {
+        doc_.problem("a PCL XL image has a size of " + std::to_string(p.width) + " x " + std::to_string(height) +
                      " pixels: not drawn");
         return;
     }
     const XlPoint at = cursorDots();
-    image_.left = at.x;
-    image_.top = at.y;
-    image_.width = Number(a, xl::DestinationSize, p.width, 0) * state_.scaleX;
-    image_.depth = Number(a, xl::DestinationSize, image_.height, 1) * state_.scaleY;
-    image_.rows = XlImageRows(p.rowBytes());
-    image_.active = true;
+    const double width = Number(a, xl::DestinationSize, p.width, 0) * state_.scaleX;
+    const double dots = Number(a, xl::DestinationSize, height, 1) * state_.scaleY;
+    image_ = XlImage(std::move(p), height, at.x, at.y, width, dots);
 }
 
 void XlPage::readImage(const XlAttributes& a, XlData& data) {
-    if (!image_.active) return;
+    if (!image_.active()) return;
     const auto compression = static_cast<XlCompression>(static_cast<int>(Number(a, xl::CompressMode, 0)));
     if (compression == XlCompression::Jpeg || static_cast<int>(compression) > 3 || static_cast<int>(compression) < 0) {
         unknown(compression == XlCompression::Jpeg ? "PCL XL JPEG image" : "PCL XL image compression");
         return;
     }
     const int pad = static_cast<int>(Number(a, xl::PadBytesMultiple, 4));
-    const double first = Number(a, xl::StartLine, 0);
-    const double count = std::min(Number(a, xl::BlockHeight, 0), image_.height - first);
-    image_.rows.newBlock();
-    const double rowDepth = image_.depth / image_.height;
-    const XlInk imageInk = ink(state_.brush.none ? XlPaint{} : state_.brush);
-    // Black and white pixels one for one on the canvas go eight at a time.
-    const int inverted = image_.pixels.whiteWhenSet();
-    const bool oneForOne = inverted >= 0 && image_.width == image_.pixels.width;
-    std::vector<uint8_t> white;
-    for (int32_t r = 0; r < count; ++r) {
-        const bool whole = image_.rows.read(data, compression, pad, dataBigEndian_);
-        const double top = image_.top + (first + r) * rowDepth;
-        if (oneForOne) {
-            white = image_.rows.row();
-            if (inverted)
-                for (uint8_t& b : white) b = static_cast<uint8_t>(~b);
-            canvas_.paintWhiteBits(white.data(), image_.pixels.width, static_cast<int32_t>(std::ceil(image_.left - 0.5)),
-                                   top, top + rowDepth, imageInk);
-        } else {
-            canvas_.paintRow(image_.pixels.grays(image_.rows.row()), image_.left, image_.left + image_.width, top,
-                             top + rowDepth, imageInk);
-        }
-        if (!whole) {
-            doc_.problem("a PCL XL image's data ends before its rows");
-            return;
-        }
-    }
+    if (!image_.paintRows(data, compression, pad, dataBigEndian_, Number(a, xl::StartLine, 0),
+                          Number(a, xl::BlockHeight, 0), canvas_, ink(state_.brush.none ? XlPaint{} : state_.brush)))
+        doc_.problem("a PCL XL image's data ends before its rows");
 }
 
 void XlPage::fontData(int tag, const XlAttributes& a, XlData& data) {
-    if (data.left() > kMostFontBytes) {
+    if (data.left() > XlFonts::kMostBytes) {
         doc_.problem("a PCL XL font holds more data than a font has");
         return;
     }
     std::string bytes;
     for (int c = data.next(); c >= 0; c = data.next()) bytes += static_cast<char>(c);
     if (tag == xl::ReadFontHeader) {
-        XlFont& font = fonts_[fontLoading_];
-        if (font.header.size() + bytes.size() <= kMostFontBytes) font.header += bytes;
-        return;
+        if (!fonts_.headerData(bytes)) doc_.problem("a PCL XL font holds more data than a font has");
+    } else if (fonts_.character(static_cast<int>(Number(a, xl::CharCode, 0)), bytes) == XlFonts::Character::NoBitmap) {
+        unknown("PCL XL scalable character");
     }
-    auto font = fonts_.find(charFont_);
-    if (font == fonts_.end() || !font->second.bitmap) return;
-    XlGlyph glyph;
-    if (ParseXlGlyph(bytes, glyph)) font->second.glyphs[static_cast<int>(Number(a, xl::CharCode, 0))] = std::move(glyph);
-    else unknown("PCL XL scalable character");
 }
 
 void XlPage::pathPoints(int tag, const XlAttributes& a, XlData& data) {
@@ -528,33 +504,14 @@ void XlPage::operate(int tag, const XlAttributes& a) {
     case 0x4A:  // EchoComment
         return;
     case xl::OpenDataSource: dataBigEndian_ = Number(a, xl::DataOrg, 1) == 0; return;
-    case xl::BeginFontHeader: {
-        const XlValue* name = Find(a, xl::FontName);
-        fontLoading_ = name ? Text(*name) : "";
-        fonts_[fontLoading_] = XlFont();
+    case xl::BeginFontHeader: fonts_.beginHeader(Name(a)); return;
+    case xl::EndFontHeader:
+        if (!fonts_.endHeader()) doc_.problem("a PCL XL font header is too short");
+        else if (!fonts_.loaded()->bitmap) unknown("PCL XL scalable font");
         return;
-    }
-    case xl::EndFontHeader: {
-        XlFont& font = fonts_[fontLoading_];
-        if (!ParseXlFontHeader(font)) doc_.problem("a PCL XL font header is too short");
-        else if (!font.bitmap) unknown("PCL XL scalable font");
-        return;
-    }
-    case xl::BeginChar: {
-        const XlValue* name = Find(a, xl::FontName);
-        charFont_ = name ? Text(*name) : "";
-        return;
-    }
-    case xl::RemoveFont: {
-        const XlValue* name = Find(a, xl::FontName);
-        if (name) fonts_.erase(Text(*name));
-        return;
-    }
-    case xl::SetFont: {
-        const XlValue* name = Find(a, xl::FontName);
-        state_.font = name ? Text(*name) : "";
-        return;
-    }
+    case xl::BeginChar: fonts_.beginCharacters(Name(a)); return;
+    case xl::RemoveFont: fonts_.remove(Name(a)); return;
+    case xl::SetFont: state_.font = Name(a); return;
     default: break;
     }
     if (!pageOpen_ && tag != xl::SetColorSpace) {
@@ -563,10 +520,7 @@ void XlPage::operate(int tag, const XlAttributes& a) {
     }
     if (tag == xl::Text) return text(a);
     if (tag == xl::BeginImage) return beginImage(a);
-    if (tag == xl::EndImage) {
-        image_.active = false;
-        return;
-    }
+    if (tag == xl::EndImage) return image_.end();
     if (path(tag, a) || paints(tag, a) || transforms(tag, a) || clips(tag, a)) return;
     unknown(xl::OperatorName(tag));
 }

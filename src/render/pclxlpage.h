@@ -48,14 +48,6 @@ private:
         XlClip clip;
         std::string font;
     };
-    struct Image {
-        bool active = false;
-        XlPixels pixels;
-        int32_t height = 0;
-        double left = 0, top = 0, width = 0, depth = 0;  // on the canvas
-        XlImageRows rows{0};
-    };
-
     void beginSession(const XlAttributes& a);
     void beginPage(const XlAttributes& a);
     void endPage();
@@ -92,9 +84,8 @@ private:
     std::vector<State> saved_;
     double cursorX_ = 0, cursorY_ = 0;
     XlPath path_;
-    Image image_;
-    std::map<std::string, XlFont> fonts_;
-    std::string fontLoading_, charFont_;
+    XlImage image_;
+    XlFonts fonts_;
 };
 
 }  // namespace render
