@@ -28,8 +28,8 @@ struct Crossing {
 
 }  // namespace
 
-XlCanvas::XlCanvas(int32_t width, int32_t height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((width_ + 7) / 8) {
+XlCanvas::XlCanvas(int32_t width, int32_t height, uint64_t mostWork)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((width_ + 7) / 8), mostWork_(mostWork) {
     bits_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
     clip_ = whole();
 }

@@ -35,7 +35,9 @@ struct XlClip {
 class XlCanvas {
 public:
     XlCanvas() = default;
-    XlCanvas(int32_t width, int32_t height);
+    // A white sheet; painting stops once it has taken mostWork (see
+    // exhausted()).
+    XlCanvas(int32_t width, int32_t height, uint64_t mostWork = kMostWork);
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
@@ -63,11 +65,12 @@ public:
     // kTransparent, left as it is), stretched over [left, right) of the
     // canvas rows [top, bottom).
     static constexpr int kTransparent = 256;
-    // The work a page may take: many times what painting every dot of the
-    // largest sheet over and over costs. A stream that asks for more (a
-    // damaged one, or one made to hang its reader) stops painting there.
-    static constexpr uint64_t kMostWork = uint64_t{1} << 29;
-    bool exhausted() const { return work_ > kMostWork; }
+    // The work a page may take, in bytes of rows painted: some thirty times
+    // every dot of an A4 sheet at 600 dots an inch. A stream that asks for
+    // more (a damaged one, or one made to hang its reader) stops painting
+    // there.
+    static constexpr uint64_t kMostWork = uint64_t{1} << 27;
+    bool exhausted() const { return work_ > mostWork_; }
     void paintRow(const std::vector<int>& grays, double left, double right, double top, double bottom,
                   const XlInk& ink);
 
@@ -91,7 +94,7 @@ private:
     void spend(uint64_t work) { work_ += work; }
 
     int32_t width_ = 0, height_ = 0, stride_ = 0;
-    uint64_t work_ = 0;
+    uint64_t work_ = 0, mostWork_ = kMostWork;
     std::vector<uint8_t> bits_;
     XlClip clip_;
 };
