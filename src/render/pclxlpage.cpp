@@ -167,8 +167,8 @@ void XlPage::endPage() {
     pageOpen_ = false;
 }
 
-void XlPage::finish() {
-    if (pageOpen_) doc_.problem("the PCL XL stream ends inside a page");
+void XlPage::finish(bool said) {
+    if (pageOpen_ && !said) doc_.problem("the PCL XL stream ends inside a page");
     endPage();
 }
 
@@ -437,7 +437,8 @@ void XlPage::readImage(const XlAttributes& a, XlData& data) {
     }
     const int pad = static_cast<int>(Number(a, xl::PadBytesMultiple, 4));
     if (!image_.paintRows(data, compression, pad, dataBigEndian_, Number(a, xl::StartLine, 0),
-                          Number(a, xl::BlockHeight, 0), canvas_, ink(state_.brush.none ? XlPaint{} : state_.brush)))
+                          Number(a, xl::BlockHeight, 0), canvas_, ink(state_.brush.none ? XlPaint{} : state_.brush)) &&
+        !data.cutShort())  // else the stream's end is the news
         doc_.problem("a PCL XL image's data ends before its rows");
 }
 

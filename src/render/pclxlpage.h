@@ -33,8 +33,9 @@ public:
     void data(int tag, const XlAttributes& a, XlData& data);
     // The byte order of embedded data from the next data on.
     void setDataBigEndian(bool bigEndian) { dataBigEndian_ = bigEndian; }
-    // A page that has not ended (the stream stopped inside it) is finished.
-    void finish();
+    // A page that has not ended (the stream stopped inside it) is finished,
+    // and that said unless said is true (the reader said why already).
+    void finish(bool said);
 
 private:
     struct State {

@@ -44,7 +44,9 @@ private:
     // Passes PJL and anything else up to the next stream header and past
     // its line; false at the end of the stream.
     bool findHeader(bool& bigEndian);
-    void readJob(bool bigEndian);
+    // The job's tokens up to the language exit or the end of the stream;
+    // false when it broke off damaged (and said so).
+    bool readJob(bool bigEndian);
 
     StreamBytes in_;
     Document& doc_;
@@ -72,7 +74,7 @@ bool XlReader::findHeader(bool& bigEndian) {
     return false;
 }
 
-void XlReader::readJob(bool bigEndian) {
+bool XlReader::readJob(bool bigEndian) {
     XlTokens tokens(in_, bigEndian);
     page_.setDataBigEndian(bigEndian);
     XlAttributes attributes, last;
@@ -106,14 +108,14 @@ void XlReader::readJob(bool bigEndian) {
             tokens.passed(t.dataLength);
             if (!whole) {
                 doc_.problem("the PCL XL stream ends inside the data of an operator");
-                return;
+                return false;
             }
             lastOperator = 0;
             break;
         }
-        case XlToken::Kind::Uel: return;
-        case XlToken::Kind::End: return;
-        case XlToken::Kind::Damaged: doc_.problem(t.problem); return;
+        case XlToken::Kind::Uel:
+        case XlToken::Kind::End: return true;
+        case XlToken::Kind::Damaged: doc_.problem(t.problem); return false;
         }
     }
 }
@@ -122,9 +124,8 @@ void XlReader::run() {
     bool bigEndian = false, any = false;
     while (findHeader(bigEndian)) {
         any = true;
-        readJob(bigEndian);
         // A page a job leaves open is printed when the job ends.
-        page_.finish();
+        page_.finish(!readJob(bigEndian));
     }
     if (!any) doc_.problem("no PCL XL stream header (\") HP-PCL XL;...\") was found: nothing drawn");
 }
