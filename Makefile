@@ -8,8 +8,11 @@
 #
 # nlohmann-json3-dev: the JSON parser of zettutil import.
 # libcairo2-dev, pkg-config, fonts-dejavu-core: zettutil render draws PDF and
-# PNG pages with cairo in DejaVu Sans Mono.
-BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev pkg-config fonts-dejavu-core
+# PNG pages with cairo in DejaVu Sans Mono; libsixel-dev: zettutil preview
+# shows the pages on a sixel terminal; liburing-dev: zettutil list reads
+# the cards' heads in batches (linked statically).
+BUILD_PACKAGES := cmake g++ make libncurses-dev nlohmann-json3-dev libcairo2-dev pkg-config fonts-dejavu-core \
+	libsixel-dev liburing-dev
 # tmux drives the whole-program tests; efax (efix, fax) the example fax
 # batch; netpbm's ppmtopcx makes test pictures and pbmtolj is the logo speed
 # yardstick; poppler-utils (pdftotext, pdfinfo) and file read the rendered

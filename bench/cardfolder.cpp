@@ -32,31 +32,31 @@ LetterRecord MakeCard(int i, DayNumber date) {
     return r;
 }
 
-void WriteCardFiles(const std::filesystem::path& dir, int count) {
+}  // namespace
+
+void WriteCardFiles(const std::string& dir, int count) {
     std::filesystem::create_directories(dir);
     const DayNumber first = DayNumberOf(1, 3, 1994);
     std::vector<int32_t> dates(static_cast<std::size_t>(count));
-    std::ofstream cards(dir / "ZETT.KE3", std::ios::binary | std::ios::trunc);
+    std::ofstream cards(std::filesystem::path(dir) / "ZETT.KE3", std::ios::binary | std::ios::trunc);
     for (int i = 0; i < count; ++i) {
         dates[static_cast<std::size_t>(i)] = first + static_cast<int32_t>((static_cast<int64_t>(i) * 37) % 400);
         LetterRecord r = MakeCard(i, dates[static_cast<std::size_t>(i)]);
         cards.write(reinterpret_cast<const char*>(&r), sizeof r);
     }
     std::vector<IndexEntry> index = IndexForRecords(dates);
-    std::ofstream entries(dir / "ZETT.KI3", std::ios::binary | std::ios::trunc);
+    std::ofstream entries(std::filesystem::path(dir) / "ZETT.KI3", std::ios::binary | std::ios::trunc);
     entries.write(reinterpret_cast<const char*>(index.data()),
                   static_cast<std::streamsize>(index.size() * sizeof(IndexEntry)));
-    if (!cards.flush() || !entries.flush()) throw std::runtime_error("cannot write the card files in " + dir.string());
+    if (!cards.flush() || !entries.flush()) throw std::runtime_error("cannot write the card files in " + dir);
 }
-
-}  // namespace
 
 std::string CardFolder(int count) {
     static std::map<int, std::string> made;
     auto it = made.find(count);
     if (it != made.end()) return it->second;
     std::filesystem::path dir = std::filesystem::path(ZETT_BENCH_DATA_DIR) / ("cards-" + std::to_string(count));
-    WriteCardFiles(dir, count);
+    WriteCardFiles(dir.string(), count);
     return made[count] = dir.string();
 }
 
@@ -66,4 +66,20 @@ std::int64_t CardFileBytes(int count) {
 
 void OnCardFiles(benchmark::internal::Benchmark* b) {
     b->ArgName("cards")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void MarkLastCard(const std::string& dir) {
+    std::fstream index(dir + "/ZETT.KI3", std::ios::in | std::ios::binary);
+    index.seekg(-static_cast<std::streamoff>(sizeof(IndexEntry)), std::ios::end);
+    IndexEntry e{};
+    index.read(reinterpret_cast<char*>(&e), sizeof e);
+    std::fstream data(dir + "/ZETT.KE3", std::ios::in | std::ios::out | std::ios::binary);
+    LetterRecord r{};
+    const std::streamoff at = static_cast<std::streamoff>(e.recordNumber.get()) * sizeof(LetterRecord);
+    data.seekg(at);
+    data.read(reinterpret_cast<char*>(&r), sizeof r);
+    r.attention = kLastCardAttention;
+    data.seekp(at);
+    data.write(reinterpret_cast<const char*>(&r), sizeof r);
+    if (!data.flush()) throw std::runtime_error("cannot mark the last card in " + dir);
 }

@@ -13,6 +13,16 @@
 // once per program run, so a changed layout never meets an old file.
 std::string CardFolder(int count);
 
+// Writes ZETT.KE3 and ZETT.KI3 with COUNT such cards into the folder DIR
+// (made when missing); throws std::runtime_error when they cannot be written.
+void WriteCardFiles(const std::string& dir, int count);
+
+// Gives the card of the last index entry of the card files in DIR the
+// attention line kLastCardAttention, which no other card holds, so that a
+// search for it reads every card.
+inline constexpr const char* kLastCardAttention = "Zielkunde GmbH";
+void MarkLastCard(const std::string& dir);
+
 // Bytes of ZETT.KE3 and ZETT.KI3 together for COUNT cards.
 std::int64_t CardFileBytes(int count);
 

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,23 +32,6 @@ std::string ListFolder(int cards) {
     std::filesystem::copy_file(ZETT_BENCH_CATALOGUE, dir + "/ZETT.MSG",
                                std::filesystem::copy_options::overwrite_existing);
     return dir;
-}
-
-// Gives the card of the last index entry an attention line that no other
-// card holds, so that a search for it reads every card.
-void MarkLastCard(const std::string& dir) {
-    std::fstream index(dir + "/ZETT.KI3", std::ios::in | std::ios::binary);
-    index.seekg(-static_cast<std::streamoff>(sizeof(IndexEntry)), std::ios::end);
-    IndexEntry e{};
-    index.read(reinterpret_cast<char*>(&e), sizeof e);
-    std::fstream data(dir + "/ZETT.KE3", std::ios::in | std::ios::out | std::ios::binary);
-    LetterRecord r{};
-    const std::streamoff at = static_cast<std::streamoff>(e.recordNumber.get()) * sizeof(LetterRecord);
-    data.seekg(at);
-    data.read(reinterpret_cast<char*>(&r), sizeof r);
-    r.attention = "Zielkunde GmbH";
-    data.seekp(at);
-    data.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
 // A headless machine with the modules started as at program start.

@@ -90,3 +90,5 @@ PY
 
 echo
 python3 "$(dirname "$0")/termbytes.py" "$build/program"
+echo
+python3 "$(dirname "$0")/ptyfigures.py" "$build"

@@ -240,8 +240,10 @@ void LetterListScreen::search() {
     int32_t found = -1;
     const std::string& text = searchText_;
     auto matches = [&text](const LetterRecord& head) { return CardMatches(head, text); };
-    if (FindEntryHead(*Cards, position, matches, found).isOk() && found >= 0 && SeekEntry(*Cards, found).isOk() &&
-        ReadEntry(*Cards).isOk()) {
+    // A match past the cards the list can count is none: the list could
+    // not select it, and would select (and open or remove) another card.
+    if (FindEntryHead(*Cards, position, matches, found).isOk() && found >= 0 && found < list_->count &&
+        SeekEntry(*Cards, found).isOk() && ReadEntry(*Cards).isOk()) {
         continueSearch_ = true;
         showMatch(found);
         return;
@@ -254,7 +256,7 @@ void LetterListScreen::search() {
 // the match selected further down.
 void LetterListScreen::showMatch(int32_t position) {
     int32_t row = 1, top = position;
-    int32_t past = row + top + list_->innerHeight() - 1 - EntryCount(*Cards);
+    int32_t past = row + top + list_->innerHeight() - 1 - list_->count;
     if (past > 0) {
         row += past;
         top -= past;

@@ -454,6 +454,43 @@ TEST_F(LetterListSearchTest, EverySearchedFieldMatchesInCapitals) {
     }
 }
 
+TEST_F(LetterListTest, ASearchFindsOnlyTheCardsTheListCounts) {
+    // A list counts at most 65535 cards. 65537 index entries: all but the
+    // last name one ordinary card, and the last two name a card with the
+    // text; the last entry is past what the list can count, the one before
+    // it is the list's last card.
+    std::vector<HandCard> cards = NumberedCards(2);
+    cards[1].attention = "Zielkunde";
+    std::string ke3 = HandRecord(cards[0]) + HandRecord(cards[1]);
+    dir->write("ZETT.KE3", ke3);
+    struct Case {
+        const char* what;
+        int32_t matchPosition;  // the first entry naming the card with the text
+        bool found;
+    } cases[] = {{"the list's last card", 65534, true}, {"past the list's last card", 65536, false}};
+    for (const Case& c : cases) {
+        std::vector<std::pair<int32_t, int32_t>> index;
+        for (int32_t i = 0; i < 65537; ++i) index.push_back({i >= c.matchPosition ? 1 : 0, kFirstDay + 1});
+        dir->write("ZETT.KI3", HandIndex(index));
+        Search("zielkunde");
+        std::string box, selected;
+        int bar = 0;
+        Check([&] {
+            box = screenRow(12);
+            bar = BarRow();
+            if (bar > 0) selected = screenText(6, bar, static_cast<int>(LineOf(cards[1]).size()));
+        });
+        if (!c.found) Keys({KeyWord::Enter});
+        Keys({KeyWord::F10});
+        RunList();
+        EXPECT_EQ(box.find("Kein passender Brief") != std::string::npos, !c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(bar, 21) << c.what << ": the last card on the last row";
+            EXPECT_EQ(selected, LineOf(cards[1])) << c.what;
+        }
+    }
+}
+
 TEST_F(LetterListTest, DamagedCardFilesAreShownAndNotWritten) {
     auto cards = NumberedCards(3);
     std::string records;

@@ -9,16 +9,14 @@
 #include <optional>
 #include <vector>
 
-#include "app/zettprint.h"
+#include "app/zettutilpreview.h"
 #include "config/configfile.h"
 #include "platform/desktopfiles.h"
-#include "platform/drives.h"
 #include "platform/programfile.h"
 #include "render/pagedrawing.h"
 #include "render/streambytes.h"
 #include "render/streamfamily.h"
 #include "runtime/programdir.h"
-#include "util/valinteger.h"
 
 namespace {
 
@@ -26,7 +24,7 @@ constexpr int kMaxDpi = 600;
 
 struct RenderArgs {
     std::optional<render::StreamFamily> family;  // nullopt: auto
-    enum class Output { Pdf, Png, Pbm } output = Output::Pdf;
+    enum class Output { Pdf, Png, Pbm, Terminal } output = Output::Pdf;
     int dpiX = 150, dpiY = 150;
     std::string file = "-";
     bool haveFile = false;
@@ -64,7 +62,8 @@ std::string ParseOption(const std::string& name, const std::string& value, Rende
         if (value == "pdf") a.output = RenderArgs::Output::Pdf;
         else if (value == "png") a.output = RenderArgs::Output::Png;
         else if (value == "pbm") a.output = RenderArgs::Output::Pbm;
-        else return "unknown output '" + value + "', use pdf, png or pbm";
+        else if (value == "terminal") a.output = RenderArgs::Output::Terminal;
+        else return "unknown output '" + value + "', use pdf, png, pbm or terminal";
     } else if (!ParseDpi(value, a)) {
         return "--dpi needs a number from 1 to " + std::to_string(kMaxDpi) + " (or two, as 240x72), not '" + value +
                "'";
@@ -189,21 +188,36 @@ void Report(const std::string& report, std::ostream& err) {
     }
 }
 
-// Draws the stream, a page at a time; empty when done, else what went
-// wrong. A first reading counts the pages, so that a stream of empty pages
-// is refused before anything is written.
-std::string Render(std::istream& stream, const RenderArgs& a, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+std::string CheckStream(std::istream& stream, std::optional<render::StreamFamily> family,
+                        const std::string& configFolder, CheckedStream& checked, std::ostream& err) {
     const render::StreamInput input{{}, &stream};
     if (render::StreamBytes(input).atEnd()) return "the stream is empty: nothing to print";
-    render::StreamFamily family =
-        a.family ? *a.family : render::FamilyOfStream(input).value_or(ConfiguredFamily(a.configFolder));
+    checked.family = family ? *family : render::FamilyOfStream(input).value_or(ConfiguredFamily(configFolder));
     render::Document count([](render::Page&&) {});
-    render::ReadPrinterStream(input, family, count);
+    render::ReadPrinterStream(input, checked.family, count);
+    checked.pages = count.pageCount();
     const int64_t empty = count.emptyPages(), printed = count.pageCount() - empty;
     if (empty > kMostEmptyPages && empty > printed)
         return "the stream makes " + std::to_string(empty) + " empty pages (more than " +
                std::to_string(kMostEmptyPages) + ", and more than pages with print): not rendered";
     Report(count.report(), err);
+    return {};
+}
+
+namespace {
+
+// Draws the stream, a page at a time; empty when done, else what went
+// wrong. A first reading counts the pages, so that a stream of empty pages
+// is refused before anything is written.
+std::string Render(std::istream& stream, const RenderArgs& a, std::ostream& out, std::ostream& err) {
+    const render::StreamInput input{{}, &stream};
+    CheckedStream checked;
+    if (std::string problem = CheckStream(stream, a.family, a.configFolder, checked, err); !problem.empty())
+        return problem;
+    const render::StreamFamily family = checked.family;
+    if (a.output == RenderArgs::Output::Terminal) return ShowPages(stream, checked, "the pages are", out, err);
     std::string problem;
     if (a.output == RenderArgs::Output::Pbm) {
         render::Document doc([&](render::Page&& p) {
@@ -239,77 +253,7 @@ int RenderStream(const std::vector<std::string>& args, std::istream& in, std::os
     return 0;
 }
 
-namespace {
-
-// [DIR] N as print takes them; empty when fine, else the usage error.
-std::string ParsePreview(const std::vector<std::string>& args, LetterOutputRequest& request) {
-    for (const std::string& a : args)
-        if (a.size() > 1 && a[0] == '-') return "unknown option '" + a + "'";
-    if (args.empty()) return "preview needs the number of a letter (as list shows it)";
-    if (args.size() > 2) return "more than a folder and a letter number given";
-    const std::string& n = args.back();
-    int16_t number = 0;
-    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || !ValInteger(n, number) || number < 1)
-        return "'" + n + "' is no letter number (1, 2, ... as list shows them)";
-    request.position = number;
-    request.shareFolder = ShareFolderOf(platform::executablePath());
-    if (args.size() == 2) {
-        request.folder = args.front();
-        if (request.folder.empty()) return "the folder name is empty";
-        if (request.folder.back() != '/') request.folder += '/';
-    }
-    return {};
-}
-
-// The printer's bytes for the letter in a temporary file, opened in
-// stream (the file itself is removed at once).
-std::string PrintedBytes(const LetterOutputRequest& request, std::ifstream& stream, std::ostream& err) {
-    std::string path;
-    int fd = platform::createTemporaryFile("zett-druck-", ".prn", path);
-    if (fd < 0) return "no temporary file can be made";
-    int code = WriteLetterOutput(request, fd, err);
-    platform::closeTemporaryFile(fd);
-    stream.open(path, std::ios::binary);
-    std::remove(path.c_str());
-    if (code != 0) return "-";
-    return stream ? "" : "the temporary file " + path + " cannot be read";
-}
-
-int PreviewLetter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    LetterOutputRequest request;
-    if (std::string problem = ParsePreview(args, request); !problem.empty())
-        return Fail(err, problem + " (see zettutil --help)");
-    if (request.folder.empty()) {
-        ProgramFolderChoice c = ChooseProgramFolder(platform::executablePath(), false);
-        if (!c.problem.empty()) return Fail(err, c.problem);
-        request.folder = c.folder;
-    }
-    if (!platform::readableDirectory(request.folder)) return Fail(err, request.folder + " is not a readable folder");
-    std::ifstream bytes;
-    if (std::string problem = PrintedBytes(request, bytes, err); !problem.empty())
-        return problem == "-" ? 2 : Fail(err, problem);
-
-    std::string path;
-    int fd = platform::createTemporaryFile("zett-brief-", ".pdf", path);
-    if (fd < 0) return Fail(err, "no temporary file can be made");
-    platform::closeTemporaryFile(fd);
-    RenderArgs a;
-    a.configFolder = request.folder;
-    std::ofstream pdf(path, std::ios::binary | std::ios::trunc);
-    std::string problem = Render(bytes, a, pdf, err);
-    pdf.close();
-    if (problem.empty() && !pdf) problem = "the output cannot be written";
-    if (!problem.empty()) {
-        std::remove(path.c_str());
-        return Fail(err, path + ": " + problem);
-    }
-    if (platform::desktopPresent() && platform::openOnDesktop(path)) out << "opened " << path << '\n';
-    else out << "the letter is in " << path << '\n';
-    return 0;
-}
-}  // namespace
-
 int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    return args[0] == "preview" ? PreviewLetter(rest, out, err) : RenderStream(rest, std::cin, out, err);
+    return args[0] == "preview" ? RunPreviewCommand(rest, out, err) : RenderStream(rest, std::cin, out, err);
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -227,22 +229,52 @@ uint16_t WriteCards(CardReader& reader, std::string_view head, std::ostream& out
 
 }  // namespace
 
-std::string ExportDate(int32_t n) {
+namespace {
+
+// Writes the export date of day number n (10 characters) at p.
+char* WriteExportDate(char* p, int32_t n) {
     static const DayNumber lastDay = DayNumberOf(31, 12, 3999);
-    if (n < 0 || n > lastDay) return "  .  .    ";
+    if (n < 0 || n > lastDay) return std::copy_n("  .  .    ", 10, p);
     CalendarDate d = DateOf(n);
-    char text[11] = {static_cast<char>(d.day >= 10 ? '0' + d.day / 10 : ' '),
-                     static_cast<char>('0' + d.day % 10),
-                     '.',
-                     static_cast<char>('0' + d.month / 10),
-                     static_cast<char>('0' + d.month % 10),
-                     '.',
-                     static_cast<char>('0' + d.year / 1000),
-                     static_cast<char>('0' + d.year / 100 % 10),
-                     static_cast<char>('0' + d.year / 10 % 10),
-                     static_cast<char>('0' + d.year % 10),
-                     0};
-    return text;
+    *p++ = static_cast<char>(d.day >= 10 ? '0' + d.day / 10 : ' ');
+    *p++ = static_cast<char>('0' + d.day % 10);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + d.month / 10);
+    *p++ = static_cast<char>('0' + d.month % 10);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + d.year / 1000);
+    *p++ = static_cast<char>('0' + d.year / 100 % 10);
+    *p++ = static_cast<char>('0' + d.year / 10 % 10);
+    *p++ = static_cast<char>('0' + d.year % 10);
+    return p;
+}
+
+// The longest line of the list: a position, a date and 50 characters of
+// at most 3 bytes of UTF-8 each (code page 437 lies in Unicode's first plane).
+constexpr std::size_t kLongestListLine = 11 + 1 + 10 + 2 + 50 * 3 + 1;
+
+// Writes the list line of the card at position with its head at p.
+template <typename Head>
+char* WriteListLine(char* p, std::size_t position, const Head& head, const CharTable& table) {
+    p = std::to_chars(p, p + 11, position).ptr;
+    *p++ = ' ';
+    p = WriteExportDate(p, head.date.get());
+    *p++ = ' ';
+    *p++ = ' ';
+    for (char ch : Text(head.recipient)) {
+        const std::string& utf8 = table.text[static_cast<unsigned char>(ch)];
+        if (utf8.size() == 1) *p++ = utf8[0];
+        else p = std::copy(utf8.begin(), utf8.end(), p);
+    }
+    *p++ = '\n';
+    return p;
+}
+
+}  // namespace
+
+std::string ExportDate(int32_t n) {
+    char text[10];
+    return std::string(text, WriteExportDate(text, n));
 }
 
 uint16_t WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warnings) {
@@ -253,7 +285,9 @@ uint16_t WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warn
         PString<50> recipient;
     };
     static_assert(sizeof(Head) == offsetof(LetterRecord, recipient) + sizeof(PString<50>));
-    std::vector<Head> heads(static_cast<std::size_t>(reader.dataRecords()));
+    // Every head an entry names is read before it is used: no need to
+    // clear them first.
+    std::unique_ptr<Head[]> heads(new Head[static_cast<std::size_t>(reader.dataRecords())]);
     uint16_t r = reader.scanRecords(sizeof(Head),
                                     [&](unsigned, int32_t n, const uint8_t* raw) { std::memcpy(&heads[n], raw, sizeof(Head)); });
     if (r) return r;
@@ -264,15 +298,10 @@ uint16_t WriteCardList(CardReader& reader, std::ostream& out, std::ostream& warn
     std::vector<std::string> parts =
         InParts(entries.size(), [&](std::size_t begin, std::size_t end, std::string& part) {
             part.reserve((end - begin) * 40);
+            char line[kLongestListLine];
             for (std::size_t i = begin; i < end; ++i) {
                 int32_t n = entries[i].recordNumber.get();
-                if (!reader.holds(n)) continue;
-                part += std::to_string(i + 1);
-                part += ' ';
-                part += ExportDate(heads[n].date.get());
-                part += "  ";
-                AppendText(part, Text(heads[n].recipient), table);
-                part += '\n';
+                if (reader.holds(n)) part.append(line, WriteListLine(line, i + 1, heads[n], table));
             }
         });
     WarnLeftOut(reader, warnings);

@@ -1,11 +1,13 @@
 #include "cardfile/cardreader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
 #include "cardfile/cardindex.h"
 #include "platform/files.h"
+#include "platform/readbatch.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ constexpr uint32_t kRecordSize = sizeof(LetterRecord);
 constexpr uint32_t kEntrySize = sizeof(IndexEntry);
 // Whole records are read in runs of this many (about 190 KB, which stays
 // in the processor's cache while it is worked through); parts of records
-// one by one, in units of this many records handed to one thread.
+// in batches (ReadBatch), in units of this many records handed to one thread.
 constexpr int64_t kRunRecords = 32;
 constexpr int64_t kPartUnitRecords = 1024;
 constexpr unsigned kMaxThreads = CardReader::kScanWorkers;
@@ -23,20 +25,34 @@ unsigned ThreadCount(int64_t units) {
     return static_cast<unsigned>(std::min<int64_t>(n, units));
 }
 
-// Reads the wanted records of [first, end) of one unit.
-uint16_t ReadUnit(const platform::ReadOnlyFile& data, const std::vector<uint8_t>& wanted, int64_t first, int64_t end,
-                  uint32_t bytes, std::vector<uint8_t>& buffer, unsigned worker, const CardReader::RecordFn& fn) {
+// Reads the first `bytes` bytes of every wanted record of [first, end),
+// ReadBatch::kBatch records at a time, and hands them to fn.
+uint16_t ReadParts(platform::ReadBatch& batch, const std::vector<uint8_t>& wanted, int64_t first, int64_t end,
+                   uint32_t bytes, std::vector<uint8_t>& buffer, unsigned worker, const CardReader::RecordFn& fn) {
+    std::array<platform::ReadPiece, platform::ReadBatch::kBatch> pieces;
+    std::array<int32_t, platform::ReadBatch::kBatch> numbers;
+    for (int64_t n = first; n < end;) {
+        std::size_t count = 0;
+        for (; n < end && count < pieces.size(); ++n) {
+            if (!wanted[n]) continue;
+            pieces[count] = {n * kRecordSize, buffer.data() + count * bytes, bytes};
+            numbers[count++] = static_cast<int32_t>(n);
+        }
+        if (uint16_t r = batch.read(pieces.data(), count)) return r;
+        for (std::size_t i = 0; i < count; ++i) fn(worker, numbers[i], buffer.data() + i * bytes);
+    }
+    return 0;
+}
+
+// Reads the wanted records of [first, end) of one unit: whole records in
+// one read, parts of records through the batch.
+uint16_t ReadUnit(const platform::ReadOnlyFile& data, platform::ReadBatch& batch, const std::vector<uint8_t>& wanted,
+                  int64_t first, int64_t end, uint32_t bytes, std::vector<uint8_t>& buffer, unsigned worker,
+                  const CardReader::RecordFn& fn) {
     while (first < end && !wanted[first]) ++first;
     while (end > first && !wanted[end - 1]) --end;
     if (first == end) return 0;
-    if (bytes < kRecordSize) {
-        for (int64_t n = first; n < end; ++n) {
-            if (!wanted[n]) continue;
-            if (uint16_t r = data.readAt(n * kRecordSize, buffer.data(), bytes)) return r;
-            fn(worker, static_cast<int32_t>(n), buffer.data());
-        }
-        return 0;
-    }
+    if (bytes < kRecordSize) return ReadParts(batch, wanted, first, end, bytes, buffer, worker, fn);
     if (uint16_t r =
             data.readAt(first * kRecordSize, buffer.data(), static_cast<std::size_t>(end - first) * kRecordSize))
         return r;
@@ -111,9 +127,11 @@ uint16_t CardReader::scan(const std::vector<uint8_t>& wanted, uint32_t bytes, co
         if (r) failure.compare_exchange_strong(none, r);
     };
     auto work = [&](const platform::ReadOnlyFile& data, unsigned worker) {
-        std::vector<uint8_t> buffer(static_cast<std::size_t>(bytes < kRecordSize ? bytes : unit * kRecordSize));
+        const bool parts = bytes < kRecordSize;
+        std::vector<uint8_t> buffer(parts ? platform::ReadBatch::kBatch * bytes : unit * kRecordSize);
+        platform::ReadBatch batch(data, !parts);
         for (int64_t u; failure.load() == 0 && (u = next.fetch_add(1)) < units;)
-            fail(ReadUnit(data, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, worker, fn));
+            fail(ReadUnit(data, batch, wanted, u * unit, std::min(records, (u + 1) * unit), bytes, buffer, worker, fn));
     };
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < ThreadCount(units); ++i)

@@ -34,6 +34,7 @@ public:
     uint16_t readAt(int64_t offset, void* buffer, std::size_t n) const;
 
 private:
+    friend class ReadBatch;  // queues reads on the descriptor
     uint16_t openPath(const std::string& path);
     std::string path_;
     int fd_ = -1;

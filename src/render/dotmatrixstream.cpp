@@ -1,87 +1,40 @@
 #include "render/dotmatrixstream.h"
 
 #include <algorithm>
-#include <vector>
+#include <optional>
+#include <string_view>
 
-#include "render/streambytes.h"
+#include "render/dotmatrixreader.h"
 
 namespace render {
 
-namespace {
-
-constexpr int kEsc = 0x1B;
-// Where the head can reach: the paper's edges are out of its way.
-constexpr int64_t kLeftEdge = kUnitsPerInch / 6;
-constexpr int64_t kTopEdge = kUnitsPerInch / 6;
-// A character's baseline below the top of its line (7 of a 9-dot cell).
-constexpr int64_t kAscent = 7 * UnitsOf(72);
-constexpr int64_t kTabColumns = 8;
-
-class DotMatrixReader {
-public:
-    DotMatrixReader(const StreamInput& input, bool proprinter, bool pins24, Document& doc)
-        : in_(input), ibm_(proprinter), pins24_(pins24), doc_(doc) {
-        reset();
-    }
-    // Reads to the end of the stream, or only until the first 24-pin
-    // graphics command.
-    void run(bool untilTwentyFourPins = false);
-    bool sawTwentyFourPins() const { return saw24_; }
-
-private:
-    void reset();
-    int64_t pitch() const { return (doubleWidth_ || lineDouble_ ? 2 : 1) * basePitch(); }
-    // Condensed print: 17.1 characters per inch from pica, 20 from elite.
-    int64_t basePitch() const {
-        if (!condensed_) return pitch_;
-        if (pitch_ == UnitsOf(10)) return 7 * UnitsOf(120);  // 7/120 inch
-        return pitch_ == UnitsOf(12) ? UnitsOf(20) : pitch_;
-    }
-    int64_t feedUnit() const { return pins24_ ? UnitsOf(180) : UnitsOf(216); }
-    void control(int c);
-    void print(uint8_t c);
-    void lineFeed(int64_t distance);
-    void paperFeed(int64_t distance);
-    void formFeed();
-    void escape();
-    void epsonOnly(int c);
-    void ibmOnly(int c);
-    bool common(int c);
-    void bitImage(int dpiX, int pins, int bytesPerColumn);
-    int arg() { return std::max(in_.next(), 0); }
-    int word() {
-        int lo = arg();
-        return lo + 256 * arg();
-    }
-    void skip(std::size_t n) { (void)in_.skip(n); }
-    void skipUntilNul(std::size_t most) {
-        for (std::size_t i = 0; i < most && !in_.atEnd(); ++i)
-            if (in_.next() == 0) return;
-    }
-
-    StreamBytes in_;
-    bool ibm_, pins24_, saw24_ = false;
-    Document& doc_;
-    int64_t x_ = 0, y_ = 0, left_ = 0;
-    int64_t pitch_ = 0, spacing_ = 0, ibmStoredSpacing_ = 0;
-    bool bold_ = false, condensed_ = false, doubleWidth_ = false, lineDouble_ = false;
-};
+namespace dotmatrix {
 
 void DotMatrixReader::reset() {
     pitch_ = UnitsOf(10);
     spacing_ = UnitsOf(6);
     ibmStoredSpacing_ = UnitsOf(6);
-    bold_ = condensed_ = doubleWidth_ = lineDouble_ = false;
+    bold_ = condensed_ = doubleWidth_ = lineDouble_ = draft_ = false;
     left_ = kLeftEdge;
     x_ = left_;
+    tabs_.reset();
+    form_.reset(kDefaultPageLength);
+    pageUnit_ = verticalUnit_ = kDefaultUnit;
+    horizontalUnit_ = 0;
+    klyz_ = {0, 1, 2, 3};
     if (!doc_.pageBegun()) y_ = kTopEdge;
 }
 
+void DotMatrixReader::twentyFourPins() {
+    if (!ibm_) pins24_ = true;
+}
+
 void DotMatrixReader::run(bool untilTwentyFourPins) {
-    y_ = kTopEdge;
-    while (!in_.atEnd() && !(untilTwentyFourPins && saw24_)) {
+    const bool pins24 = pins24_;
+    while (!in_.atEnd() && !(untilTwentyFourPins && pins24_ != pins24)) {
         int c = in_.next();
         if (c == kEsc) escape();
+        else if (c == kFs && !ibm_) fs();
         else if (c < 0x20 || c == 0x7F) control(c);
         else print(static_cast<uint8_t>(c));
     }
@@ -95,34 +48,66 @@ void DotMatrixReader::print(uint8_t c) {
 void DotMatrixReader::lineFeed(int64_t distance) {
     x_ = left_;
     lineDouble_ = false;
-    paperFeed(distance);
+    feedTo(y_ + distance);
 }
 
-void DotMatrixReader::paperFeed(int64_t distance) {
-    y_ += distance;
-    // Past the end of the sheet the paper moves on to the next one.
-    if (y_ + UnitsOf(6) > doc_.pageSize().height) formFeed();
+void DotMatrixReader::feedTo(int64_t y) {
+    const int64_t end = form_.pageEnd();
+    if (y < end) {
+        y_ = y;
+        return;
+    }
+    // Fed past the end: what is left of the distance goes on down the next
+    // sheet, unless a margin or a skip over the perforation ended the page.
+    const int64_t over = form_.endsEarly() ? 0 : (y - end) % form_.length();
+    nextSheet();
+    y_ += over;
+    fedToNextSheet_ = true;
+}
+
+void DotMatrixReader::nextSheet() {
+    doc_.endPage();
+    form_.newSheet();
+    interleave_.pageEnded();
+    y_ = form_.firstLine();
+    lineDouble_ = false;
+    fedToNextSheet_ = false;
 }
 
 void DotMatrixReader::formFeed() {
-    doc_.endPage();
     x_ = left_;
-    y_ = kTopEdge;
-    lineDouble_ = false;
+    // Feeds went past the page's end and nothing has been printed since:
+    // the form feed ends the page they fed out, which is ended already
+    // (drivers feed a page to its end and send a form feed after it).
+    if (fedToNextSheet_ && !doc_.pageBegun()) {
+        fedToNextSheet_ = false;
+        y_ = form_.firstLine();
+        return;
+    }
+    nextSheet();
+}
+
+void DotMatrixReader::verticalTab() {
+    if (!tabs_.anyVertical()) {
+        lineFeed(spacing_);
+        return;
+    }
+    const std::optional<int64_t> stop = tabs_.nextVertical(y_ - form_.topMargin());
+    x_ = left_;
+    if (stop) feedTo(form_.topMargin() + *stop);
+    else formFeed();
 }
 
 void DotMatrixReader::control(int c) {
     switch (c) {
     case 0x0D: x_ = left_; break;
-    case 0x0A:
-    case 0x0B: lineFeed(spacing_); break;
+    case 0x0A: lineFeed(spacing_); break;
+    case 0x0B: verticalTab(); break;
     case 0x0C: formFeed(); break;
     case 0x08: x_ = std::max(left_, x_ - pitch()); break;
-    case 0x09: {
-        int64_t column = (x_ - left_) / basePitch();
-        x_ = left_ + (column / kTabColumns + 1) * kTabColumns * basePitch();
+    case 0x09:
+        if (std::optional<int64_t> stop = tabs_.nextHorizontal(x_ - left_, basePitch())) x_ = left_ + *stop;
         break;
-    }
     case 0x0E: lineDouble_ = true; break;
     case 0x14: lineDouble_ = false; break;
     case 0x0F: condensed_ = true; break;
@@ -131,25 +116,25 @@ void DotMatrixReader::control(int c) {
     }
 }
 
-// Column graphics: n columns of 8 or 24 dots, the top dot in bit 7 of a
-// column's first byte, at the head's position; the head moves past them.
-void DotMatrixReader::bitImage(int dpiX, int pins, int bytesPerColumn) {
-    const int columns = word();
-    std::string_view data = in_.take(static_cast<std::size_t>(columns) * bytesPerColumn);
-    const int whole = static_cast<int>(data.size()) / bytesPerColumn;
-    if (whole < columns) doc_.problem("the stream ends inside a bit image");
-    if (whole == 0) return;
-    const int stride = (whole + 7) / 8;
-    std::vector<uint8_t> rows(static_cast<std::size_t>(stride) * pins, 0);
-    for (int col = 0; col < whole; ++col)
-        for (int r = 0; r < pins && r / 8 < bytesPerColumn; ++r) {
-            uint8_t b = static_cast<uint8_t>(data[static_cast<std::size_t>(col) * bytesPerColumn + r / 8]);
-            if ((b >> (7 - r % 8)) & 1)
-                rows[static_cast<std::size_t>(r) * stride + col / 8] |= static_cast<uint8_t>(0x80 >> (col % 8));
-        }
-    const int dpiY = pins == 24 ? 180 : (pins24_ ? 60 : 72);
-    doc_.putImageRows(x_, y_, dpiX, dpiY, whole, pins, rows.data());
-    x_ += static_cast<int64_t>(whole) * UnitsOf(dpiX);
+// FS 3 n: n/360 inch line spacing, as the NEC 24-pin printers have it.
+void DotMatrixReader::fs() {
+    const int c = in_.next();
+    if (c < 0) {
+        doc_.problem("the stream ends inside a command");
+        return;
+    }
+    if (c == '3') spacing_ = arg() * UnitsOf(360);
+    else doc_.unknownCommand(CommandName("FS ", c));
+}
+
+std::vector<int> DotMatrixReader::listUntilNul(std::size_t most) {
+    std::vector<int> list;
+    for (std::size_t i = 0; i < most && !in_.atEnd(); ++i) {
+        const int b = in_.next();
+        if (b == 0) break;
+        list.push_back(b);
+    }
+    return list;
 }
 
 void DotMatrixReader::escape() {
@@ -178,33 +163,50 @@ bool DotMatrixReader::common(int c) {
     case '8':
     case '9':
     case '<':
-    case 'O':
     case '=':
     case '>':
     case '#':
     case 'T': return true;
+    case 'O': form_.setBottomSkip(0); return true;
     case 0x0F: condensed_ = true; return true;
     case 0x0E: lineDouble_ = true; return true;
     case '0': spacing_ = UnitsOf(8); return true;
     case '1': spacing_ = 7 * UnitsOf(72); return true;
     case '3': spacing_ = arg() * feedUnit(); return true;
-    case 'J': paperFeed(arg() * feedUnit()); return true;
+    case 'J': feedTo(y_ + arg() * feedUnit()); return true;
     case 'W': {
         int n = arg();
         doubleWidth_ = n == 1 || n == '1';
         return true;
     }
-    case 'K': bitImage(60, 8, 1); return true;
-    case 'L': bitImage(120, 8, 1); return true;
-    case 'Y': bitImage(120, 8, 1); return true;
-    case 'Z': bitImage(240, 8, 1); return true;
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z': {
+        // The Proprinter's four modes are fixed; ESC ? reassigns Epson's.
+        const std::size_t which = std::string_view("KLYZ").find(static_cast<char>(c));
+        const int m = ibm_ ? static_cast<int>(which) : klyz_[which];
+        if (std::optional<ColumnMode> mode = EscStarMode(m, pins24_)) bitImage(*mode);
+        else doc_.unknownCommand(CommandName("ESC * ", m));
+        return true;
+    }
+    case 'C': {
+        // ESC C n: n lines; ESC C 0 n: n inches.
+        const int n = arg();
+        form_.setLength(n == 0 ? arg() * kUnitsPerInch : n * spacing_, y_);
+        return true;
+    }
+    case 'N': form_.setBottomSkip(arg() * spacing_); return true;
     case '-':
-    case 'N':
     case 'R':
     case 'S':
     case 'U':
+    case 'x': {
+        const int n = arg();
+        draft_ = n == 0 || n == '0';
+        return true;
+    }
     case 'k':
-    case 'x':
     case 'q':
     case 'r':
     case 'w':
@@ -214,23 +216,18 @@ bool DotMatrixReader::common(int c) {
     case '/':
     case 'I':
     case 'm':
-    case 'i':
-    case 'C':
-        // One argument; ESC C 0 n sets the length in inches, one more.
-        if (arg() == 0 && c == 'C') arg();
-        return true;
-    case 'B':
-    case 'D': skipUntilNul(33); return true;
+    case 'i': arg(); return true;
+    case 'B': tabs_.setVertical(listUntilNul(17), spacing_); return true;
+    case 'D': tabs_.setHorizontal(listUntilNul(33), basePitch()); return true;
     case 'b':
         arg();
-        skipUntilNul(17);
+        listUntilNul(17);
         return true;
     default: return false;
     }
 }
 
 void DotMatrixReader::epsonOnly(int c) {
-    static const int kDotsPerInch8[] = {60, 120, 120, 240, 80, 72, 90, 144};
     switch (c) {
     case 'M': pitch_ = UnitsOf(12); return;
     case 'P': pitch_ = UnitsOf(10); return;
@@ -238,19 +235,21 @@ void DotMatrixReader::epsonOnly(int c) {
     case '2': spacing_ = UnitsOf(6); return;
     case 'A': spacing_ = arg() * (pins24_ ? UnitsOf(60) : UnitsOf(72)); return;
     case '+': spacing_ = arg() * UnitsOf(360); return;
+    case 'l': left_ = kLeftEdge + arg() * pitch_; return;
+    case 'j': y_ = std::max<int64_t>(0, y_ - arg() * feedUnit()); return;
     case 't':
     case 'Q':
-    case 'l':
-    case 'j':
-    case '%':
+    case '%': arg(); return;
     case 'e':
     case 'f':
-    case '?':
-        if (c == 'l') left_ = kLeftEdge + arg() * pitch_;
-        else if (c == 'j') y_ = std::max<int64_t>(0, y_ - arg() * feedUnit());
-        else if (c == 'e' || c == 'f' || c == '?') skip(2);
-        else arg();
+    case 'c': skip(2); return;
+    case '?': {
+        // ESC ? n m: ESC n (K, L, Y or Z) prints in mode m from now on.
+        const int n = arg(), m = arg();
+        const std::size_t at = std::string_view("KLYZ").find(static_cast<char>(n));
+        if (at != std::string_view::npos) klyz_[at] = m;
         return;
+    }
     case '!': {
         int n = arg();
         pitch_ = n & 1 ? UnitsOf(12) : UnitsOf(10);
@@ -259,36 +258,29 @@ void DotMatrixReader::epsonOnly(int c) {
         doubleWidth_ = n & 32;
         return;
     }
-    case '$': x_ = left_ + static_cast<int64_t>(word()) * UnitsOf(60); return;
+    case '$': {
+        const int64_t n = word();
+        x_ = left_ + n * (horizontalUnit_ ? horizontalUnit_ : UnitsOf(60));
+        return;
+    }
     case '\\': {
-        int16_t step = static_cast<int16_t>(word());
-        x_ = std::max(left_, x_ + step * (pins24_ ? UnitsOf(180) : UnitsOf(120)));
+        const int16_t step = static_cast<int16_t>(word());
+        const int64_t unit = horizontalUnit_ ? horizontalUnit_ : pins24_ && !draft_ ? UnitsOf(180) : UnitsOf(120);
+        x_ = std::max(left_, x_ + step * unit);
         return;
     }
-    case 'c': skip(2); return;
-    case 'X': skip(3); return;
+    case 'X':
     case ':': skip(3); return;
-    case '(': {
-        arg();
-        skip(static_cast<std::size_t>(word()));
-        return;
-    }
+    case '(': parenthesis(); return;
     case '^': {
-        arg();
-        skip(static_cast<std::size_t>(word()) * 2);
+        const int m = arg();
+        std::optional<ColumnMode> mode = NineDotMode(m);
+        if (mode && !pins24_) bitImage(*mode);
+        else skip(static_cast<std::size_t>(word()) * 2);
         return;
     }
-    case '*': {
-        int m = arg();
-        if (m >= 0 && m <= 7) bitImage(kDotsPerInch8[m], 8, 1);
-        else if (m == 32 || m == 33 || m == 38 || m == 39 || m == 40) {
-            saw24_ = true;
-            bitImage(m == 32 ? 60 : m == 33 ? 120 : m == 38 ? 90 : m == 39 ? 180 : 360, 24, 3);
-        } else {
-            doc_.unknownCommand(CommandName("ESC * ", m));
-        }
-        return;
-    }
+    case '*': starImage(); return;
+    case '.': raster(); return;
     default: doc_.unknownCommand(CommandName("ESC ", c));
     }
 }
@@ -323,19 +315,23 @@ void DotMatrixReader::ibmOnly(int c) {
     }
 }
 
-}  // namespace
+}  // namespace dotmatrix
 
 void ReadDotMatrixStream(const StreamInput& input, bool proprinter, Document& doc) {
-    bool pins24 = false;
-    if (!proprinter) {
-        // One 24-pin graphics command decides how the whole stream is read:
-        // a first reading, whose pages are dropped, looks for it.
+    using dotmatrix::DotMatrixReader;
+    using dotmatrix::StreamTraits;
+    // The first readings' pages are dropped. Steps read before a 24-pin
+    // command are read in the wrong unit: such a stream is read once more
+    // as for a 24-pin printer from its start.
+    StreamTraits traits;
+    for (bool untilTwentyFourPins : {true, false}) {
         Document scratch([](Page&&) {});
-        DotMatrixReader look(input, false, false, scratch);
-        look.run(true);
-        pins24 = look.sawTwentyFourPins();
+        DotMatrixReader look(input, proprinter, StreamTraits{traits.pins24, {}, 0}, true, scratch);
+        look.run(untilTwentyFourPins && !proprinter);
+        traits = look.traits();
+        if (!traits.pins24) break;
     }
-    DotMatrixReader(input, proprinter, pins24, doc).run();
+    DotMatrixReader(input, proprinter, traits, false, doc).run();
 }
 
 }  // namespace render

@@ -42,18 +42,25 @@ std::optional<StreamFamily> FamilyOfStream(const StreamInput& input) {
         // (ESC %-12345X) that PJL follows.
         lineStart = b == '\n' || b == 'X';
         if (b != 0x1B) continue;
-        // The two bytes after ESC, looked at without passing them: either
-        // may begin the next command.
-        std::string_view two = in.look(2);
-        if (two.size() < 2) break;
-        const int c = static_cast<uint8_t>(two[0]), d = static_cast<uint8_t>(two[1]);
+        // The bytes after ESC, looked at without passing them: any may
+        // begin the next command.
+        std::string_view after = in.look(3);
+        if (after.size() < 2) break;
+        const int c = static_cast<uint8_t>(after[0]), d = static_cast<uint8_t>(after[1]);
+        const int e = after.size() > 2 ? static_cast<uint8_t>(after[2]) : -1;
+        // ESC/P 2: ESC ( and a letter, then the length of its data in two
+        // binary bytes; PCL follows the group letter with a value or a
+        // command letter.
+        if (c == '(' && ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) && e >= 0 && e < 0x20)
+            return StreamFamily::Escp;
         // PCL: a parameterised sequence whose group is a lower case letter
         // (ESC * b, ESC & l, ESC ( s) or a symbol set (ESC ( 1 0 U); the
         // dot-matrix languages follow ESC *, ESC & and ESC ( with binary bytes.
         bool pclGroup = d >= 0x60 && d <= 0x7E;
         if ((c == '*' || c == '&' || c == '(' || c == ')') && (pclGroup || (c == '(' && d >= '0' && d <= '9')))
             return StreamFamily::Pcl;
-        if ((c == '*' && d <= 40) || (c == 't' && d <= 3)) return StreamFamily::Escp;
+        if ((c == '*' && (d <= 40 || (d >= 71 && d <= 73))) || (c == 't' && d <= 3) || (c == '.' && d <= 2))
+            return StreamFamily::Escp;
         if (c == 'Z') return StreamFamily::Ibm;
     }
     return std::nullopt;

@@ -20,7 +20,7 @@ std::optional<StreamFamily> StreamFamilyNamed(std::string_view name);
 // LANGUAGE = PCLXL or a PCL XL stream header at the start of a line,
 // before any command of another family), PCL sequences (ESC * b,
 // ESC & a, ESC ( 1 0 U, ...), IBM graphics (ESC Z without ESC *) or Epson
-// ones (ESC * m, ESC t); nullopt when it has none of them (plain text).
+// ones (ESC * m, ESC t, ESC/P 2's ESC . and ESC ( with a length); nullopt when it has none of them (plain text).
 std::optional<StreamFamily> FamilyOfStream(const StreamInput& input);
 inline std::optional<StreamFamily> FamilyOfStream(std::string_view bytes) { return FamilyOfStream({bytes, nullptr}); }
 

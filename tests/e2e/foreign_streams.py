@@ -11,9 +11,19 @@ pixels of each are black in the other, page for page, and both have as many
 pages.
 
 A printer places the page where its paper lies, which the stream does not
-say: the render may sit a few dots off the reference. The offset is found
-once per stream on its first page (from the rows' and columns' black
-counts, then refined) and used for every page.
+say, and ghostscript's devices move the picture by their printable margins
+before they write it, not always alike on every page (ljet2p writes the
+second of two identical pages a quarter inch further right than the
+first): the render may sit some dots off the reference. The offset is found
+for each page, within an inch (from the rows' and columns' black counts,
+then refined), and shown.
+
+At 72 or 144 rows per inch a device's raster may also sit a fraction of a
+row off the reference's grid (its margins are no whole number of rows),
+and its fills then blacken the row on each side of an edge. For such
+streams ghostscript also draws the document at four times the rows, and
+each page may be matched instead against the reference whose row is black
+where any of four such rows is, at any of the four phases.
 
 For dot-matrix modes whose printers cannot fire two adjacent dots of a row,
 a driver leaves out every second dot of a run; there a pixel's left and
@@ -23,6 +33,7 @@ usage: foreign_streams.py ZETTUTIL WORKDIR [NAME...]
 Prints one line per stream with the figures and times; exits 1 if any
 stream falls short, 2 if a tool is missing.
 """
+import multiprocessing
 import os
 import shutil
 import subprocess
@@ -248,12 +259,40 @@ def compare(ref, got, shift, neighbours):
     return recall, precision
 
 
+def phases(fine, height):
+    """The references at a quarter of fine's rows: each row black where
+    any of four rows of fine is, at each of the four phases."""
+    w, h, rows = fine
+    out = []
+    for p in range(4):
+        coarse = [0] * height
+        for y in range(height):
+            for r in rows[max(0, 4 * y - p) : max(0, 4 * y - p + 4)]:
+                coarse[y] |= r
+        out.append((w, height, coarse))
+    return out
+
+
+def best_match(refs, got, s):
+    """The reference of refs (one page's candidates) that the render
+    matches best, with its offset and figures."""
+    best = None
+    for ref in refs:
+        shift = offset(ref, got, s.dpi)
+        figures = compare(ref, got, shift, s.neighbours)
+        if best is None or min(figures) > min(best[1]):
+            best = (shift, figures)
+    return best
+
+
 def make_stream(s, work, doc):
     """Writes the stream and the reference raster; returns the seconds
     ghostscript (and the filter) took to make the stream."""
     res = f"-r{s.dpi[0]}x{s.dpi[1]}"
     prn, ref = f"{work}/{s.name}.prn", f"{work}/{s.name}-ref.pbm"
     run(GS + ["-sDEVICE=pbmraw", res, f"-sOutputFile={ref}", doc])
+    if s.dpi[1] <= 144:
+        run(GS + ["-sDEVICE=pbmraw", f"-r{s.dpi[0]}x{4 * s.dpi[1]}", f"-sOutputFile={work}/{s.name}-ref4.pbm", doc])
     start = time.monotonic()
     if s.device:
         run(GS + [f"-sDEVICE={s.device}", res, f"-sOutputFile={prn}", doc])
@@ -270,7 +309,7 @@ def make_stream(s, work, doc):
 
 
 def check_stream(s, zettutil, work, doc):
-    """One line of figures; True when the stream is drawn faithfully."""
+    """Whether the stream is drawn faithfully, and one line of figures."""
     made = make_stream(s, work, doc)
     prn, got_path = f"{work}/{s.name}.prn", f"{work}/{s.name}-render.pbm"
     start = time.monotonic()
@@ -279,23 +318,24 @@ def check_stream(s, zettutil, work, doc):
             r = subprocess.run([zettutil, "render", "--to", "pbm", "--dpi", f"{s.dpi[0]}x{s.dpi[1]}", prn],
                                stdout=out, stderr=subprocess.PIPE, timeout=60)
     except subprocess.TimeoutExpired:
-        print(f"FAIL {s.name}: zettutil render took more than 60 s")
-        return False
+        return False, f"FAIL {s.name}: zettutil render took more than 60 s"
     took = time.monotonic() - start
     said = r.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
     if r.returncode != 0:
-        print(f"FAIL {s.name}: zettutil render ended with {r.returncode}: {said}")
-        return False
+        return False, f"FAIL {s.name}: zettutil render ended with {r.returncode}: {said}"
     refs, gots = read_pbms(f"{work}/{s.name}-ref.pbm"), read_pbms(got_path)
-    shift = offset(refs[0], gots[0], s.dpi) if gots else (0, 0)
-    figures = [compare(a, b, shift, s.neighbours) for a, b in zip(refs, gots)]
+    candidates = [[ref] for ref in refs]
+    if s.dpi[1] <= 144:
+        for page, fine in zip(candidates, read_pbms(f"{work}/{s.name}-ref4.pbm")):
+            page += phases(fine, page[0][1])
+    matches = [best_match(page, got, s) for page, got in zip(candidates, gots)]
+    shifts, figures = [m[0] for m in matches], [m[1] for m in matches]
     worst = min([min(f) for f in figures], default=0.0)
     good = len(refs) == len(gots) and worst >= 0.97
     pages = " ".join(f"{a:.3f}/{b:.3f}" for a, b in figures)
-    print(f"{'ok  ' if good else 'FAIL'} {s.name:20} pages {len(gots)} of {len(refs)}  "
-          f"recall ref/render {pages}  offset {shift[0]},{shift[1]} dots  "
-          f"render {took:.2f} s, made in {made:.2f} s" + (f"  [{said[:200]}]" if said else ""))
-    return good
+    return good, (f"{'ok  ' if good else 'FAIL'} {s.name:20} pages {len(gots)} of {len(refs)}  "
+                  f"black found ref/render {pages}  offsets {' '.join(f'{x},{y}' for x, y in shifts)} dots  "
+                  f"render {took:.2f} s, made in {made:.2f} s" + (f"  [{said[:200]}]" if said else ""))
 
 
 def main():
@@ -312,8 +352,11 @@ def main():
     with open(doc, "w") as f:
         f.write(DOCUMENT)
     streams = [s for s in STREAMS if not names or s.name in names]
-    results = [check_stream(s, zettutil, work, doc) for s in streams]
-    return 0 if all(results) else 1
+    with multiprocessing.Pool(min(4, len(streams))) as pool:
+        results = pool.starmap(check_stream, [(s, zettutil, work, doc) for s in streams])
+    for good, line in results:
+        print(line)
+    return 0 if all(good for good, _ in results) else 1
 
 
 if __name__ == "__main__":

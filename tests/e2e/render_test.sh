@@ -130,7 +130,7 @@ check "1 MB of form feeds is refused, not a PDF of a million pages" \
 check "an empty stream is an error with a message" \
     test "$code:$(cat "$WORK/empty.err")" = "2:zettutil: the stream is empty: nothing to print"
 "$Z" render --to svg "$WORK/pcl1.prn" > /dev/null 2> "$WORK/usage.err"; code=$?
-check "an unknown output is a usage error" bash -c '[ "$1" = 2 ] && grep -q "use pdf, png or pbm" "$2"' _ "$code" "$WORK/usage.err"
+check "an unknown output is a usage error" bash -c '[ "$1" = 2 ] && grep -q "use pdf, png, pbm or terminal" "$2"' _ "$code" "$WORK/usage.err"
 check "an unknown command is counted once at the end" \
     test "$(printf 'a\033~b\033~c' | "$Z" render --from escp 2>&1 >/dev/null)" = \
     "zettutil render: 2 unknown commands skipped: ESC ~ (2x)"
