@@ -1,7 +1,7 @@
 // Fuzz target of the printer stream renderer: the input is a printer
-// stream, read into pages as each of the three printer families prints it,
-// and the family is told from it; the pages' images are checked to be as
-// large as their bits. The stream is read a second time from a seekable
+// stream, read into pages as each printer family prints it (the program's
+// three and PCL XL), and the family is told from it; the pages' images are
+// checked to be as large as their bits. The stream is read a second time from a seekable
 // stream in small pieces, as zettutil render reads a file, and must give
 // the same pages. No drawing: cairo is not under test here.
 #include <cstdint>
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t piece = 1 + size % 5;
     std::istringstream in{std::string(bytes)};
     if (render::FamilyOfStream({{}, &in, piece}) != family) std::abort();
-    for (render::StreamFamily f : {render::StreamFamily::Escp, render::StreamFamily::Ibm, render::StreamFamily::Pcl}) {
+    for (render::StreamFamily f : {render::StreamFamily::Escp, render::StreamFamily::Ibm, render::StreamFamily::Pcl,
+                               render::StreamFamily::PclXl}) {
         render::Document doc = render::ReadPrinterStream(bytes, f);
         for (const render::Page& page : doc.pages())
             for (const render::BitImage& image : page.images)

@@ -378,15 +378,16 @@ const Tool kTools[] = {
      "the IBM Proprinter, P the width and height in\n"
      "percent (100 if not given)\n",
      RunLogo},
-    {"render", "render [--from auto|escp|ibm|pcl] [--to pdf|png|pbm|terminal] [--dpi N] [FILE|-]",
+    {"render", "render [--from LANG] [--to pdf|png|pbm|terminal] [--dpi N] [FILE|-]",
      "draws a printer stream (print, logo, a port's\n"
      "bytes) as the printer would print it: a PDF of\n"
      "A4 pages, one per form feed, a PNG of the first\n"
      "page or a PBM of every page at N dots per inch\n"
      "(default 150; NxM for N across, M down), or\n"
-     "shown as preview shows a letter; auto tells the\n"
-     "printer language from the stream, else from\n"
-     "ZETT.CFG's printer type\n",
+     "shown as preview shows a letter; LANG auto (the\n"
+     "default) tells the printer language from the\n"
+     "stream, else from ZETT.CFG's printer type;\n"
+     "escp, ibm, pcl or pclxl (PCL XL) name it\n",
      RunRender},
     {"preview", "preview [DIR] N",
      "letter N rendered to a PDF in the temporary\n"

@@ -57,7 +57,7 @@ std::string ParseOption(const std::string& name, const std::string& value, Rende
     if (name == "--from") {
         if (value == "auto") a.family.reset();
         else if (!(a.family = render::StreamFamilyNamed(value)))
-            return "unknown printer family '" + value + "', use auto, escp, ibm or pcl";
+            return "unknown printer family '" + value + "', use auto, escp, ibm, pcl or pclxl";
     } else if (name == "--to") {
         if (value == "pdf") a.output = RenderArgs::Output::Pdf;
         else if (value == "png") a.output = RenderArgs::Output::Png;

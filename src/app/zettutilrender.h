@@ -12,7 +12,7 @@
 #include "render/streamfamily.h"
 
 // args[0] is "render" or "preview".
-// render [--from auto|escp|ibm|pcl] [--to pdf|png|pbm|terminal]
+// render [--from auto|escp|ibm|pcl|pclxl] [--to pdf|png|pbm|terminal]
 // [--dpi N | --dpi NxM]
 // [FILE|-]: the stream comes from FILE, else from standard input (copied
 // into a temporary file first, as is a FILE that is no regular file: the

@@ -2,6 +2,7 @@
 
 #include "render/dotmatrixstream.h"
 #include "render/pclstream.h"
+#include "render/pclxlstream.h"
 
 namespace render {
 
@@ -9,15 +10,38 @@ std::optional<StreamFamily> StreamFamilyNamed(std::string_view name) {
     if (name == "escp") return StreamFamily::Escp;
     if (name == "ibm") return StreamFamily::Ibm;
     if (name == "pcl") return StreamFamily::Pcl;
+    if (name == "pclxl") return StreamFamily::PclXl;
     return std::nullopt;
 }
+
+namespace {
+
+constexpr std::size_t kMostPjlLine = 256;
+
+// The PJL line that enters PCL XL, or a PCL XL stream header, begins with
+// the byte b just passed.
+bool PclXlAhead(int b, StreamBytes& in) {
+    if (b != '@' && b != '(' && b != ')' && b != '\'') return false;
+    std::string line(1, static_cast<char>(b));
+    line += in.look(kMostPjlLine);
+    if (b != '@') return IsPclXlHeader(line);
+    return IsPclXlEnterLanguage(line.substr(0, line.find('\n')));
+}
+
+}  // namespace
 
 // The first command that only one family has decides: graphics data can
 // hold any bytes, but it always comes after the command that announces it.
 std::optional<StreamFamily> FamilyOfStream(const StreamInput& input) {
     StreamBytes in(input);
+    bool lineStart = true;
     while (!in.atEnd()) {
-        if (in.next() != 0x1B) continue;
+        const int b = in.next();
+        if (lineStart && PclXlAhead(b, in)) return StreamFamily::PclXl;
+        // A line begins after a line feed, and after the language exit
+        // (ESC %-12345X) that PJL follows.
+        lineStart = b == '\n' || b == 'X';
+        if (b != 0x1B) continue;
         // The bytes after ESC, looked at without passing them: any may
         // begin the next command.
         std::string_view after = in.look(3);
@@ -43,7 +67,8 @@ std::optional<StreamFamily> FamilyOfStream(const StreamInput& input) {
 }
 
 void ReadPrinterStream(const StreamInput& input, StreamFamily family, Document& doc) {
-    if (family == StreamFamily::Pcl) ReadPclStream(input, doc);
+    if (family == StreamFamily::PclXl) ReadPclXlStream(input, doc);
+    else if (family == StreamFamily::Pcl) ReadPclStream(input, doc);
     else ReadDotMatrixStream(input, family == StreamFamily::Ibm, doc);
     doc.finish();
 }

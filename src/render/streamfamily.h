@@ -1,5 +1,6 @@
-// The three printer languages a stream of the program can be in, telling
-// them apart, and reading a stream into pages.
+// The printer languages a stream can be in (the program's three and PCL
+// XL, which other drivers write), telling them apart, and reading a stream
+// into pages.
 #pragma once
 #include <optional>
 #include <string>
@@ -10,12 +11,14 @@
 
 namespace render {
 
-enum class StreamFamily { Escp, Ibm, Pcl };
+enum class StreamFamily { Escp, Ibm, Pcl, PclXl };
 
-// "escp", "ibm", "pcl"; nullopt for any other name.
+// "escp", "ibm", "pcl", "pclxl"; nullopt for any other name.
 std::optional<StreamFamily> StreamFamilyNamed(std::string_view name);
 
-// The family the stream's own commands show: PCL sequences (ESC * b,
+// The family the stream's own commands show: PCL XL (PJL's ENTER
+// LANGUAGE = PCLXL or a PCL XL stream header at the start of a line,
+// before any command of another family), PCL sequences (ESC * b,
 // ESC & a, ESC ( 1 0 U, ...), IBM graphics (ESC Z without ESC *) or Epson
 // ones (ESC * m, ESC t, ESC/P 2's ESC . and ESC ( with a length); nullopt when it has none of them (plain text).
 std::optional<StreamFamily> FamilyOfStream(const StreamInput& input);

@@ -3,12 +3,14 @@
 // soon as it is finished, so that a stream of any length holds one page.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 
 #include "render/streambytes.h"
 #include "render/streamfamily.h"
 
+using namespace std::string_literals;
 using render::StreamFamily;
 
 namespace {
@@ -52,6 +54,17 @@ std::string PclStream() {
     return s + "Seite 2\f\f";
 }
 
+// Two PCL XL pages of ghostscript's lj5mono device (run-length images
+// behind PJL), once more in another job; and a page begun before random
+// bytes.
+std::string PclXlStream() {
+    std::ifstream f(ZETT_SOURCE_DIR "/fuzz/corpus/render/pclxl-lj5mono.prn", std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str() + s.str();
+}
+std::string RandomPclXl() { return ") HP-PCL XL;2;0\n\xC0\x02\xF8\x25\x43"s + RandomBytes(300000, 6); }
+
 void ExpectSamePages(const render::Document& a, const render::Document& b) {
     ASSERT_EQ(a.pages().size(), b.pages().size());
     for (std::size_t p = 0; p < a.pages().size(); ++p) {
@@ -89,6 +102,9 @@ TEST(StreamReading, InPiecesGivesTheSamePagesAsInMemory) {
         {"random as Epson", RandomBytes(300000, 3), StreamFamily::Escp},
         {"random as IBM", RandomBytes(300000, 4), StreamFamily::Ibm},
         {"random as PCL", RandomBytes(300000, 5), StreamFamily::Pcl},
+        {"PCL XL", PclXlStream(), StreamFamily::PclXl},
+        {"PCL XL cut inside an image", PclXlStream().substr(0, 1000), StreamFamily::PclXl},
+        {"random as PCL XL", RandomPclXl(), StreamFamily::PclXl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

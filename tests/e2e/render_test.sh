@@ -101,10 +101,20 @@ check "a stream cut inside a raster row gives a page and says so" \
     bash -c '[ "$1" = 0 ] && pdfinfo "$2" | grep -q "^Pages: *1$" && grep -q "ends inside a raster row" "$3"' \
     _ "$code" "$WORK/cut.pdf" "$WORK/cut.err"
 python3 -c 'import random, sys; random.seed(13); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range(200000)))' > "$WORK/random.bin"
-for from in auto escp ibm pcl; do
+for from in auto escp ibm pcl pclxl; do
     timeout 60 "$Z" render --from "$from" "$WORK/random.bin" > "$WORK/random.pdf" 2>/dev/null; code=$?
     check "random bytes read as $from: a PDF, no crash" bash -c '[ "$1" = 0 ] && pdfinfo "$2" >/dev/null' _ "$code" "$WORK/random.pdf"
 done
+# A PCL XL stream behind PJL (ghostscript's lj5mono) is told apart and drawn
+# without a word on standard error; cut short, it keeps its page and says so.
+xl="$(dirname "$0")/../../fuzz/corpus/render/pclxl-lj5mono.prn"
+timeout 60 "$Z" render "$xl" > "$WORK/xl.pdf" 2> "$WORK/xl.err"; code=$?
+check "a PCL XL stream gives its page, nothing said" \
+    bash -c '[ "$1" = 0 ] && pdfinfo "$2" | grep -q "^Pages: *1$" && [ ! -s "$3" ]' _ "$code" "$WORK/xl.pdf" "$WORK/xl.err"
+head -c 1000 "$xl" | timeout 60 "$Z" render > "$WORK/xlcut.pdf" 2> "$WORK/xlcut.err"; code=$?
+check "a PCL XL stream cut inside its image gives the page and says so" \
+    bash -c '[ "$1" = 0 ] && pdfinfo "$2" | grep -q "^Pages: *1$" && grep -q "PCL XL" "$3"' \
+    _ "$code" "$WORK/xlcut.pdf" "$WORK/xlcut.err"
 # Input without end, and a stream of nothing but form feeds: refused with a
 # message, in little memory and time, nothing written.
 for input in file stdin; do
