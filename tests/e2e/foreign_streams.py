@@ -348,6 +348,7 @@ def main():
     if missing:
         print("missing: " + ", ".join(missing) + " (packages ghostscript and cups)")
         return 2
+    os.makedirs(work, exist_ok=True)
     doc = f"{work}/document.ps"
     with open(doc, "w") as f:
         f.write(DOCUMENT)
