@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,18 +86,23 @@ void ListKey(benchmark::State& state, uint16_t before, uint16_t measured) {
 void ListEnd(benchmark::State& state) { ListKey(state, KeyWord::Home, KeyWord::End); }
 void ListPgUp(benchmark::State& state) { ListKey(state, KeyWord::End, KeyWord::PgUp); }
 
-// F4 with a text only the last card holds: every card is read once.
+// F4 with a text only the last card holds: every card is read once. Past
+// the 65535 cards a list counts the last card is no match the list could
+// show: the search then ends with its box, closed after the measure.
 void SearchFindingTheLastCard(benchmark::State& state) {
-    const std::string dir = ListFolder(static_cast<int>(state.range(0)));
+    const int cards = static_cast<int>(state.range(0));
+    const std::string dir = ListFolder(cards);
     MarkLastCard(dir);
+    const bool shown = cards <= UINT16_MAX;
     auto spans = MeasuredRun(dir, [&](platform::HeadlessBackend& m, auto mark) {
         for (int i = 0; i < 3; ++i) {
             m.key(KeyWord::F4);
-            if (i > 0) m.key('N');  // not a continued search: from the first card
+            if (i > 0 && shown) m.key('N');  // not a continued search: from the first card
             for (const char* c = kSearchText; *c; ++c) m.key(static_cast<uint8_t>(*c));
             mark();
             m.key(KeyWord::Enter);
             mark();
+            if (!shown) m.key(KeyWord::Enter);  // the box "nothing found"
         }
     });
     Report(state, spans);
